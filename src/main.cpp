@@ -1,0 +1,134 @@
+// sonoflet: makes instrument patches in the GF1 patch format.
+//
+// main takes the front-end options, chooses and starts the front end, runs the
+// program and maps its end to the exit status: the one place where run-time errors
+// arrive, the screen is restored and the error is reported.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/front_end.h"
+#include "platform/headless/headless_front_end.h"
+#include "platform/headless/key_script.h"
+#include "platform/terminal/terminal_front_end.h"
+#include "platform/window/window_front_end.h"
+#include "shell/driver.h"
+#include "state/program_state.h"
+
+namespace {
+
+constexpr int kUsageStatus = 64;
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "sonoflet: %s\n", message.c_str());
+  return kUsageStatus;
+}
+
+// The key script of --keys or --keys-file, or an error message.
+std::variant<std::vector<sonoflet::ScriptItem>, std::string> LoadScript(
+    const sonoflet::FrontEndOptions& options) {
+  std::string script;
+  if (options.keys) {
+    script = *options.keys;
+  } else if (options.keys_file) {
+    if (*options.keys_file == "-") {
+      script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+      std::ifstream in(*options.keys_file, std::ios::binary);
+      if (!in) return "cannot read the key script " + *options.keys_file;
+      std::ostringstream text;
+      text << in.rdbuf();
+      script = text.str();
+    }
+  }
+  auto parsed = sonoflet::ParseKeyScript(script);
+  if (auto* error = std::get_if<sonoflet::ScriptError>(&parsed)) {
+    return "bad key script: " + error->message;
+  }
+  return std::get<std::vector<sonoflet::ScriptItem>>(std::move(parsed));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace sonoflet;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  auto parsed = ParseFrontEndOptions(arguments);
+  if (auto* error = std::get_if<OptionError>(&parsed)) return Usage(error->message);
+  FrontEndOptions options = std::get<FrontEndOptions>(std::move(parsed));
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("sonoflet 1.11");
+    return 0;
+  }
+  std::vector<ScriptItem> script;
+  if (options.ui == UiKind::kHeadless) {
+    auto loaded = LoadScript(options);
+    if (auto* error = std::get_if<std::string>(&loaded)) return Usage(*error);
+    script = std::get<std::vector<ScriptItem>>(std::move(loaded));
+  }
+
+  auto fonts_or_error = LoadConsoleFonts();
+  if (auto* error = std::get_if<FontError>(&fonts_or_error)) {
+    std::fprintf(stderr, "sonoflet: %s\n", error->message.c_str());
+    return 1;
+  }
+  const ConsoleFonts fonts = std::get<ConsoleFonts>(std::move(fonts_or_error));
+  TextScreen text;
+  GraphicsScreen graphics(options.screen_width, options.screen_height, !options.no_graphics,
+                          fonts.font8x8);
+  const Screens screens{text, graphics, fonts};
+
+  if (options.ui == UiKind::kAuto) {
+    options.ui = DisplayAvailable() ? UiKind::kWindow : UiKind::kTerminal;
+  }
+  std::unique_ptr<FrontEnd> front_end;
+  std::string front_end_error;
+  switch (options.ui) {
+    case UiKind::kHeadless:
+      front_end = std::make_unique<HeadlessFrontEnd>(screens, std::move(script), options.clock,
+                                                     options.text_dump, options.shot);
+      break;
+    case UiKind::kWindow:
+      front_end = MakeWindowFrontEnd(screens, options, front_end_error);
+      break;
+    case UiKind::kTerminal:
+    case UiKind::kAuto:
+      front_end = MakeTerminalFrontEnd(screens, options, front_end_error);
+      break;
+  }
+  if (!front_end) {
+    std::fprintf(stderr, "sonoflet: %s\n", front_end_error.c_str());
+    return 1;
+  }
+
+  auto state = std::make_unique<ProgramState>();
+  Platform platform{text, graphics, *front_end, *front_end};
+  int status = 0;
+  std::string report;
+  try {
+    status = RunProgram(*state, platform, options.program_arguments);
+  } catch (const RunTimeError& error) {
+    status = error.status();
+    report = "Runtime error " + std::to_string(status) + ": " + error.what();
+  } catch (const GraphicsStartError& error) {
+    status = 1;
+    report = error.what();
+  } catch (const KeyScriptEnded& error) {
+    status = 250;
+    report = error.what();
+  }
+  front_end->Finish(status);
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  return status;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The PC key codes the program relies on. Character codes are plain; extended codes
+// arrive after a 0.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/keyboard.h"
+
+namespace sonoflet::keys {
+
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kTab = 9;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEscape = 27;
+inline constexpr uint8_t kSpace = 32;
+
+// Extended codes.
+inline constexpr uint8_t kF1 = 59;          // F1..F10: 59..68
+inline constexpr uint8_t kF11 = 133;
+inline constexpr uint8_t kF12 = 134;
+inline constexpr uint8_t kShiftF1 = 84;     // Shift+F1..F10: 84..93
+inline constexpr uint8_t kShiftF11 = 135;
+inline constexpr uint8_t kShiftF12 = 136;
+inline constexpr uint8_t kCtrlF1 = 94;      // Ctrl+F1..F10: 94..103
+inline constexpr uint8_t kCtrlF11 = 137;
+inline constexpr uint8_t kCtrlF12 = 138;
+inline constexpr uint8_t kAltF1 = 104;      // Alt+F1..F10: 104..113
+inline constexpr uint8_t kAltF11 = 139;
+inline constexpr uint8_t kAltF12 = 140;
+inline constexpr uint8_t kHome = 71;
+inline constexpr uint8_t kUp = 72;
+inline constexpr uint8_t kPgUp = 73;
+inline constexpr uint8_t kLeft = 75;
+inline constexpr uint8_t kKeypadCentre = 76;
+inline constexpr uint8_t kRight = 77;
+inline constexpr uint8_t kEnd = 79;
+inline constexpr uint8_t kDown = 80;
+inline constexpr uint8_t kPgDn = 81;
+inline constexpr uint8_t kIns = 82;
+inline constexpr uint8_t kDel = 83;
+inline constexpr uint8_t kCtrlLeft = 115;
+inline constexpr uint8_t kCtrlRight = 116;
+inline constexpr uint8_t kCtrlUp = 141;
+inline constexpr uint8_t kCtrlDown = 145;
+inline constexpr uint8_t kCtrlIns = 146;
+inline constexpr uint8_t kCtrlDel = 147;
+inline constexpr uint8_t kAltIns = 162;
+inline constexpr uint8_t kAltDel = 163;
+inline constexpr uint8_t kAltRightBracket = 27;
+
+// F1..F12 with a modifier: modifier 0 none, 1 Shift, 2 Ctrl, 3 Alt; n 1..12.
+uint8_t FunctionKeyCode(int modifier, int n);
+
+// The key of a script name (`F1`, `S-F11`, `C-Left`, `A-]`, `KP5`, `Enter`, ...).
+std::optional<Key> KeyFromName(std::string_view name);
+
+}  // namespace sonoflet::keys

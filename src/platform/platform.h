@@ -1,0 +1,19 @@
+#pragma once
+// What the rest of the program calls to reach the outside: the two screen models, the
+// keyboard and the clock. A front end owns them and presents the screens.
+
+#include "platform/clock.h"
+#include "platform/graphics_screen.h"
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+
+namespace sonoflet {
+
+struct Platform {
+  TextScreen& text;
+  GraphicsScreen& graphics;
+  Keyboard& keyboard;
+  Clock& clock;
+};
+
+}  // namespace sonoflet

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/front_end.h"
+
+namespace sonoflet {
+
+// The ncurses terminal front end, or nullptr with `error` set when the terminal cannot
+// be used (standard input or output is not a terminal).
+std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Screens screens, const FrontEndOptions& options,
+                                               std::string& error);
+
+}  // namespace sonoflet

@@ -1,0 +1,32 @@
+#include "shell/colour_file.h"
+
+#include <array>
+
+#include "platform/checked.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/screen_text.h"
+
+namespace sonoflet {
+
+void ReadColourFile(ProgramState& state) {
+  state.language = Language::kDanish;
+  state.colours = ColourSettings{};
+  if (!FileExists(kColourFileName)) return;
+  TextFileReader file(kColourFileName);
+  std::array<uint8_t*, 7> settings = {
+      &state.colours.unused_first_line, &state.colours.text_background,
+      &state.colours.text_colour,       &state.colours.background_colour,
+      &state.colours.wave_colour,       &state.colours.drawing_colour,
+      &state.colours.plot_style};
+  for (uint8_t* setting : settings) {
+    // Only the first 40 characters count; a comment may follow the number after a blank.
+    std::string line = Cut(file.ReadLine(), 40);
+    if (const auto blank = line.find(' '); blank != std::string::npos) line.resize(blank);
+    *setting = CheckedNarrow<uint8_t>(ReadInteger(line), "colour file value");
+  }
+  const std::string language = Cut(file.ReadLine(), 40);
+  if (language == "English") state.language = Language::kEnglish;
+}
+
+}  // namespace sonoflet

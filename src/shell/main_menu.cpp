@@ -1,0 +1,96 @@
+#include "shell/main_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "platform/screen_text.h"
+#include "shell/help_viewer.h"
+
+namespace sonoflet {
+namespace {
+
+struct MenuLine {
+  std::string_view danish;
+  std::string_view english;
+};
+
+constexpr std::string_view kTitle =
+    " * * * * * * * * * * *  S O N O F L E T  Vers. 1.11  * * * * * * * * * * * *";
+
+constexpr std::array<MenuLine, 6> kUpperLines = {{
+    {"  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse.",
+     "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more."},
+    {"  <F2>  Sinusmodulation med akkumulerede overtoner og afledninger.",
+     "  <F2>  Sine modulation with multiple overtones."},
+    {"  <F3>  Hvid støj. ", "  <F3>  White noise. "},
+    {"  <F4>  Brugerdefinérbar \"patch\".", "  <F4>  User definable patch."},
+    {"  <F5>  Spil skala med sidst dannede \"patch\". ",
+     "  <F5>  Play scale with last created patch. "},
+    {"  <F6>  Indstil vibrato, tremolo m.m.",
+     "  <F6>  Set vibrato, tremolo and other patch parameters."},
+}};
+constexpr MenuLine kHelpLine = {"  <F7>  Læs hjælpefil.", "  <F7>  Read help file."};
+constexpr MenuLine kLanguageLine = {"  <F8>  English screen dialogue. ",
+                                    "  <F8>  Dansk skærmdialog."};
+constexpr MenuLine kExitLine = {"  <ESC> Afslut program.", "  <ESC> Exit program."};
+
+std::string_view Choose(const MenuLine& line, Language language) {
+  return IsEnglish(language) ? line.english : line.danish;
+}
+
+}  // namespace
+
+void ClearTextScreen(const ProgramState& state, TextScreen& screen) {
+  screen.SetBackground(state.colours.text_background);
+  screen.SetTextColour(state.colours.text_colour);
+  screen.Clear();
+}
+
+void ShowMainMenu(TextScreen& screen, Language language, bool help_file_found) {
+  screen.GotoXY(1, 1);
+  screen.WriteLine();
+  screen.WriteLine(Cp865(kTitle));
+  for (const MenuLine& line : kUpperLines) {
+    screen.WriteLine();
+    screen.WriteLine(Cp865(Choose(line, language)));
+  }
+  if (help_file_found) {
+    screen.WriteLine();
+    screen.WriteLine(Cp865(Choose(kHelpLine, language)));
+  }
+  screen.WriteLine();
+  screen.WriteLine(Cp865(Choose(kLanguageLine, language)));
+  screen.WriteLine();
+  screen.WriteLine(Cp865(Choose(kExitLine, language)));
+}
+
+uint8_t MainMenu(ProgramState& state, Platform& platform) {
+  ClearTextScreen(state, platform.text);
+  // The per-run answers are forgotten at every menu.
+  state.patch.patch_name.clear();
+  state.command_line.parameter_file_name.clear();
+  state.basic_shapes = BasicShapeSettings{};
+  state.basic_shapes.asymmetry1 = state.basic_shapes.asymmetry2 = 0.0L;
+  state.basic_shapes.power1 = state.basic_shapes.power2 = 0.0L;
+  state.stream.sample_value = 0;
+  state.stream.sample_index = 0;
+  ShowMainMenu(platform.text, state.language, !FindHelpFile(state.language).empty());
+
+  uint8_t code = 0;
+  do {
+    code = platform.keyboard.ReadKey();
+    if (code == 0) code = platform.keyboard.ReadKey();
+    if (code >= 59 && code <= 66) code = static_cast<uint8_t>(code - 10);
+  } while (code != 27 && (code < '1' || code > '8'));
+  state.patch.last_key = code;
+
+  if (code == '8') {
+    state.language = IsEnglish(state.language) ? Language::kDanish : Language::kEnglish;
+  }
+  if (code == '7') HelpViewer(state, platform, state.language);
+  state.wave.loop_start = 0;
+  return code;
+}
+
+}  // namespace sonoflet

@@ -1,0 +1,69 @@
+#include "shell/parameter_file.h"
+
+#include "platform/checked.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/screen_text.h"
+
+namespace sonoflet {
+namespace {
+
+constexpr std::size_t kArgumentCount = 20;
+
+}  // namespace
+
+void ReadCommandLine(ProgramState& state) {
+  CommandLine& command_line = state.command_line;
+  command_line.parameter_file_name = Cut(command_line.Argument(1), kNameLength);
+  if (command_line.parameter_file_name == "(") {
+    command_line.parameter_file_name = std::string("(") + kDefaultName;
+  }
+  if (command_line.parameter_file_name.starts_with("(")) {
+    ReadParameterFile(state, command_line.parameter_file_name);
+    return;
+  }
+  if (const std::string length = command_line.Argument(1); !length.empty()) {
+    state.patch.patch_length = ReadReal(length);
+  }
+  for (std::size_t k = 2; k <= kArgumentCount; ++k) {
+    const std::string argument = command_line.Argument(k);
+    if (argument.empty()) continue;
+    state.patch.patch_parameters[k - 2] =
+        CheckedNarrow<uint16_t>(ReadInteger(argument), "patch parameter");
+  }
+}
+
+void ReadParameterFile(ProgramState& state, const std::string& marked_name) {
+  std::string name = marked_name.substr(1);
+  if (name.empty()) name = kDefaultName;
+  const std::string file_name = name + ".def";
+  if (!FileExists(file_name)) return;
+  InputFile file(file_name);
+  const uint16_t length = file.ReadWord();
+  for (auto& parameter : state.patch.patch_parameters) parameter = file.ReadWord();
+  state.patch.patch_length = length;
+}
+
+std::string ParameterFileNameForWriting(const CommandLine& command_line, const std::string& text) {
+  std::string marked = text;
+  if (marked.empty()) {
+    const std::string first = command_line.Argument(1);
+    const std::string second = command_line.Argument(2);
+    marked = second == ")" ? Cut(")" + (first.empty() ? std::string() : first.substr(1)), kNameLength)
+                           : Cut(second, kNameLength);
+  }
+  std::string name = !marked.empty() && marked[0] == ')' ? marked.substr(1) : kDefaultName;
+  if (name.empty()) name = kDefaultName;
+  return name;
+}
+
+void WriteParameterFile(ProgramState& state, const std::string& text) {
+  const std::string name = ParameterFileNameForWriting(state.command_line, text);
+  const auto length = CheckedNarrow<uint16_t>(RoundToInteger(state.patch.patch_length), "length");
+  OutputFile file(name + ".def");
+  file.WriteWord(length);
+  for (uint16_t parameter : state.patch.patch_parameters) file.WriteWord(parameter);
+  file.Commit();
+}
+
+}  // namespace sonoflet

@@ -1,0 +1,83 @@
+#pragma once
+// A platform for driving the core in tests without a front end: keys from a list,
+// a fixed clock, and the two screen models.
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/errors.h"
+#include "platform/font.h"
+#include "platform/headless/key_script.h"
+#include "platform/platform.h"
+
+namespace sonoflet::testing {
+
+class ScriptedKeyboard : public Keyboard {
+ public:
+  // Keys in the headless script form ("text" Enter F1 ...).
+  void Type(std::string_view script) {
+    auto parsed = ParseKeyScript(script);
+    for (const auto& item : std::get<std::vector<ScriptItem>>(parsed)) {
+      if (item.kind == ScriptItem::Kind::kCode) codes_.push_back(item.code);
+    }
+  }
+  void TypeCodes(std::initializer_list<uint8_t> codes) { codes_.insert(codes_.end(), codes); }
+  uint8_t ReadKey() override {
+    if (codes_.empty()) throw KeyScriptEnded();
+    const uint8_t code = codes_.front();
+    codes_.pop_front();
+    return code;
+  }
+  bool KeyPressed() override { return !codes_.empty(); }
+  std::size_t Remaining() const { return codes_.size(); }
+
+ private:
+  std::deque<uint8_t> codes_;
+};
+
+class FixedClock : public Clock {
+ public:
+  TimeOfDay Now() override { return time; }
+  void DelayMs(int milliseconds) override { delayed_ms += milliseconds; }
+  TimeOfDay time{12, 34, 56, 78};
+  long delayed_ms = 0;
+};
+
+// The 8x8 console font, loaded once (empty when the fonts are missing).
+inline const BitmapFont& TestFont8x8() {
+  static const BitmapFont font = [] {
+    auto fonts = LoadConsoleFonts();
+    if (auto* loaded = std::get_if<ConsoleFonts>(&fonts)) return loaded->font8x8;
+    return BitmapFont();
+  }();
+  return font;
+}
+
+struct TestPlatform {
+  explicit TestPlatform(int width = 640, int height = 480, bool graphics_available = true)
+      : graphics(width, height, graphics_available, TestFont8x8()) {}
+
+  TextScreen text;
+  GraphicsScreen graphics;
+  ScriptedKeyboard keyboard;
+  FixedClock clock;
+  Platform platform{text, graphics, keyboard, clock};
+
+  // The text of a screen row without trailing blanks, as UTF-8.
+  std::string Row(int row) const;
+};
+
+}  // namespace sonoflet::testing
+
+#include "platform/codepage.h"
+
+inline std::string sonoflet::testing::TestPlatform::Row(int row) const {
+  std::array<char, TextScreen::kColumns> buffer{};
+  std::string_view line = text.RowText(row, buffer);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return Cp865ToUtf8(line);
+}
