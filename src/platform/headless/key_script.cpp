@@ -93,7 +93,11 @@ std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_vi
       if (i >= script.size()) return ScriptError{"a quoted text is not closed"};
       ++i;  // the closing quote
     }
-    while (i < script.size() && !IsSpace(script[i]) && script[i] != ';') ++i;
+    // A ';' ends the token and begins a comment, except in the key name "A-;".
+    while (i < script.size() && !IsSpace(script[i]) &&
+           (script[i] != ';' || script.substr(start, i - start) == "A-")) {
+      ++i;
+    }
     std::string_view token = script.substr(start, i - start);
     std::size_t repeat = 1;
     const auto star = token.rfind('*');
