@@ -1,0 +1,124 @@
+#include "shell/parameter_file.h"
+
+#include "platform/errors.h"
+#include "scratch_cwd.h"
+
+namespace sonoflet {
+namespace {
+
+using ParameterFile = testing::InScratchDirectory;
+
+std::vector<uint8_t> DefBytes(uint16_t length, const PatchParameters& parameters) {
+  std::vector<uint8_t> bytes;
+  auto word = [&](uint16_t w) {
+    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(w >> 8));
+  };
+  word(length);
+  for (uint16_t p : parameters) word(p);
+  return bytes;
+}
+
+ProgramState WithArguments(std::vector<std::string> arguments) {
+  ProgramState state;
+  state.command_line.arguments = std::move(arguments);
+  return state;
+}
+
+TEST_F(ParameterFile, NumbersOnTheCommandLineReplaceTheDefaults) {
+  auto state = WithArguments({"2.5", "$10", "", "x", "300"});
+  ReadCommandLine(state);
+  EXPECT_EQ(state.patch.patch_length, 2.5L);
+  EXPECT_EQ(state.patch.patch_parameters[0], 16);
+  EXPECT_EQ(state.patch.patch_parameters[1], 0);    // empty: default stays
+  EXPECT_EQ(state.patch.patch_parameters[2], 0);    // not a number
+  EXPECT_EQ(state.patch.patch_parameters[3], 300);
+  EXPECT_EQ(state.patch.patch_parameters[6], 63);   // default
+
+  auto out_of_range = WithArguments({"1", "65536"});
+  EXPECT_THROW(ReadCommandLine(out_of_range), RunTimeError);
+  auto negative = WithArguments({"1", "-1"});
+  EXPECT_THROW(ReadCommandLine(negative), RunTimeError);
+}
+
+TEST_F(ParameterFile, TheWrittenFileHoldsTheRoundedLengthAndTheParameters) {
+  const std::pair<Real, uint16_t> lengths[] = {{1.0L, 1}, {2.5L, 2}, {3.5L, 4}, {0.5L, 0},
+                                               {149.7L, 150}};
+  for (auto [length, word] : lengths) {
+    ProgramState state;
+    state.patch.patch_length = length;
+    WriteParameterFile(state, "");
+    EXPECT_EQ(scratch_.ReadBytes("sonoflet.def"), DefBytes(word, kDefaultPatchParameters))
+        << static_cast<double>(length);
+  }
+  ProgramState state;
+  state.patch.patch_length = 65535.5L;
+  EXPECT_THROW(WriteParameterFile(state, ""), RunTimeError);
+}
+
+TEST_F(ParameterFile, ReadingTakesTheWordsAndAShortFileIsAnError) {
+  PatchParameters parameters{};
+  for (std::size_t i = 0; i < parameters.size(); ++i) parameters[i] = static_cast<uint16_t>(i * 300);
+  scratch_.WriteBytes("mine.def", DefBytes(7, parameters));
+  ProgramState state;
+  ReadParameterFile(state, "(mine");
+  EXPECT_EQ(state.patch.patch_length, 7.0L);
+  EXPECT_EQ(state.patch.patch_parameters, parameters);
+
+  ProgramState untouched;
+  ReadParameterFile(untouched, "(absent");
+  EXPECT_EQ(untouched.patch.patch_parameters, kDefaultPatchParameters);
+
+  auto bytes = DefBytes(7, parameters);
+  bytes.resize(39);
+  scratch_.WriteBytes("short.def", bytes);
+  try {
+    ReadParameterFile(state, "(short");
+    FAIL() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.status(), 100);
+  }
+}
+
+// Which file the end of the program writes, for each command-line form.
+TEST(ParameterFileName, FollowsTheCommandLineForms) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {{}, "", "sonoflet"},
+      {{"2", "1", "2"}, "", "sonoflet"},
+      {{"("}, "", "sonoflet"},
+      {{"(bank"}, "", "sonoflet"},
+      {{"(bank", ")"}, "", "bank"},
+      {{"(bank", ")other"}, "", "other"},
+      {{"3", ")other"}, "", "other"},
+      {{"(", ")"}, "", "sonoflet"},
+      {{"(bank", ")"}, ")saved", "saved"},
+      {{"(bank", ")"}, ")", "sonoflet"},
+      {{}, "(oops", "sonoflet"},
+  };
+  for (const auto& c : cases) {
+    CommandLine command_line;
+    command_line.arguments = c.arguments;
+    EXPECT_EQ(ParameterFileNameForWriting(command_line, c.text), c.written)
+        << "arguments " << (c.arguments.empty() ? "" : c.arguments[0]) << " text '" << c.text << "'";
+  }
+}
+
+TEST_F(ParameterFile, AnOpeningMarkReadsTheNamedFileAndIgnoresTheRest) {
+  PatchParameters parameters = kDefaultPatchParameters;
+  parameters[18] = 99;
+  scratch_.WriteBytes("sonoflet.def", DefBytes(3, parameters));
+  auto state = WithArguments({"(", "5"});
+  ReadCommandLine(state);
+  EXPECT_EQ(state.patch.patch_length, 3.0L);
+  EXPECT_EQ(state.patch.patch_parameters[18], 99);
+  EXPECT_EQ(state.patch.patch_parameters[0], 0);
+  EXPECT_EQ(state.command_line.parameter_file_name, "(sonoflet");
+}
+
+}  // namespace
+}  // namespace sonoflet
