@@ -1,0 +1,198 @@
+// Scripted runs of the program's shell: the menu, the name prompt, the last-patch
+// file, the command line and the parameter file, the exit statuses.
+
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace sonoflet {
+namespace {
+
+using testing::RunScript;
+using testing::RunSonoflet;
+using testing::ScratchDirectory;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<uint8_t> DefaultDef(uint16_t length) {
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
+  for (int p : {0, 0, 0, 0, 0, 0, 63, 31, 199, 60, 160, 254, 246, 244, 246, 9, 8, 9, 7}) {
+    bytes.push_back(static_cast<uint8_t>(p));
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+TEST(MainMenu, ShowsTheMenuInDanishAndAfterF8InEnglish) {
+  ScratchDirectory dir;
+  const auto result = RunScript(dir, "@text=danish.txt F8 @text=english.txt Esc");
+  EXPECT_EQ(result.status, 9) << result.standard_error;
+  const auto danish = Lines(dir.Read("danish.txt"));
+  ASSERT_EQ(danish.size(), 25u);
+  EXPECT_EQ(danish[0], "");
+  EXPECT_EQ(danish[1],
+            " * * * * * * * * * * *  S O N O F L E T  Vers. 1.11  * * * * * * * * * * * *");
+  EXPECT_EQ(danish[3], "  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse.");
+  EXPECT_EQ(danish[7], "  <F3>  Hvid støj.");
+  EXPECT_EQ(danish[9], "  <F4>  Brugerdefinérbar \"patch\".");
+  EXPECT_EQ(danish[11], "  <F5>  Spil skala med sidst dannede \"patch\".");
+  const auto english = Lines(dir.Read("english.txt"));
+  EXPECT_EQ(english[3], "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
+  EXPECT_EQ(english[5], "  <F2>  Sine modulation with multiple overtones.");
+  EXPECT_EQ(english[13], "  <F6>  Set vibrato, tremolo and other patch parameters.");
+  // Whether F7 is offered depends on the help file; the last two entries follow it.
+  const bool danish_help = danish[15] == "  <F7>  Læs hjælpefil.";
+  EXPECT_EQ(danish[danish_help ? 17 : 15], "  <F8>  English screen dialogue.");
+  EXPECT_EQ(danish[danish_help ? 19 : 17], "  <ESC> Afslut program.");
+  const bool english_help = english[15] == "  <F7>  Read help file.";
+  EXPECT_EQ(english[english_help ? 17 : 15], "  <F8>  Dansk skærmdialog.");
+  EXPECT_EQ(english[english_help ? 19 : 17], "  <ESC> Exit program.");
+}
+
+TEST(MainMenu, F5AndEscapeWriteTheParameterFileAndEndWithZeroAndNine) {
+  ScratchDirectory dir;
+  auto result = RunScript(dir, "F5", {"--text-dump=end.txt"});
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), DefaultDef(1));
+  EXPECT_EQ(dir.Read("end.txt"), std::string(25, '\n'));  // cleared on leaving
+  EXPECT_FALSE(dir.Exists("sonoflet.cfg"));
+  result = RunScript(dir, "\"x\" \"5\"");  // other keys are ignored; '5' acts as F5
+  EXPECT_EQ(result.status, 0);
+  result = RunScript(dir, "Esc", {"2.5"});
+  EXPECT_EQ(result.status, 9);
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), DefaultDef(2));
+}
+
+TEST(MainMenu, PlainCharactersSemicolonToBActAsF1ToF8) {
+  ScratchDirectory dir;
+  // '>' acts as F4 (the user-defined patch) and asks for the output name.
+  const auto result =
+      RunScript(dir, "\">\" @text=prompt.txt \"*\" Enter \"B\" @text=menu.txt Esc");
+  EXPECT_EQ(result.status, 9);
+  EXPECT_EQ(Lines(dir.Read("prompt.txt"))[2], "    Filnavn - ud           :");
+  EXPECT_EQ(Lines(dir.Read("menu.txt"))[3],
+            "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
+}
+
+TEST(NamePrompt, AnEmptyAnswerMakesTheDefaultPatchAndStarReturnsToTheMenu) {
+  ScratchDirectory dir;
+  const auto result =
+      RunScript(dir, "F3 @text=prompt.txt Enter Space \"*\" Enter @text=menu.txt Esc");
+  EXPECT_EQ(result.status, 9) << result.standard_error;
+  const auto prompt = Lines(dir.Read("prompt.txt"));
+  EXPECT_EQ(prompt[2], "    Filnavn                :");
+  EXPECT_EQ(prompt[14], " Indtast filnavn (eventuelt efterfulgt af frekvens).");
+  EXPECT_EQ(prompt[15], " Tast  *  for at vende tilbage til programmets hovedmenu.");
+  EXPECT_TRUE(dir.Exists("sonoflet.pat"));
+  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 sonoflet\r\n");
+  EXPECT_TRUE(Lines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+}
+
+TEST(NamePrompt, TheLastPatchFileNamesEachAcceptedPatchAndStarLeavesItAlone) {
+  ScratchDirectory dir;
+  auto result = RunScript(dir, "F8 F3 \"bell 261.63\" Enter Space @text=prompt.txt \"*\" Enter Esc");
+  EXPECT_EQ(result.status, 9) << result.standard_error;
+  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 bell\r\n");
+  EXPECT_TRUE(dir.Exists("bell.pat"));
+  EXPECT_EQ(Lines(dir.Read("prompt.txt"))[2], "    File name              :");
+  EXPECT_EQ(Lines(dir.Read("prompt.txt"))[14],
+            " Enter file name (optionally followed by the frequency).");
+
+  result = RunScript(dir, "F3 \"*\" Enter Esc");
+  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 bell\r\n");
+
+  result = RunScript(dir, "F3 \"dæmpet\" Enter Space \"*\" Enter Esc");
+  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 d\x91mpet\r\n");  // CP865 in the file
+  EXPECT_TRUE(dir.Exists("dæmpet.pat"));                   // UTF-8 on the file system
+}
+
+TEST(Runs, AMissingInputPatchKeepsAnOldFileOfTheOutputName) {
+  ScratchDirectory dir;
+  dir.Write("out.pat", "an earlier patch");
+  const auto result = RunScript(dir, "F4 \"out\" Enter \"absent\" Enter \"*\" Enter Esc");
+  EXPECT_EQ(result.status, 9) << result.standard_error;
+  EXPECT_EQ(dir.Read("out.pat"), "an earlier patch");
+  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 out\r\n");
+}
+
+TEST(ExitStatus, EachWayOfEndingHasItsStatus) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;  // part of standard error
+  };
+  const Case cases[] = {
+      {{"--ui=headless", "--no-graphics", "--keys=F3 Enter"}, 1, "raphics"},
+      {{"--ui=headless", "--keys=F1"}, 250, "key script ended"},
+      {{"--ui=headless", "--keys=Esc", "1", "70000"}, 201, "Runtime error 201"},
+      {{"--ui=headless", "--keys=Esc", "1", "-1"}, 201, "Runtime error 201"},
+      {{"--ui=headless", "--keys=Esc", "70000"}, 201, "Runtime error 201"},
+      {{"--ui=headless", "--keys=F13"}, 64, "unknown key 'F13'"},
+      {{"--ui=headless", "--keys=\"open"}, 64, "not closed"},
+      {{"--bogus"}, 64, "unknown option"},
+      {{"--screen=huge"}, 64, "--screen"},
+      {{"--ui=headless", "--keys-file=absent.keys"}, 64, "absent.keys"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    const auto result = RunSonoflet(dir, c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments.back();
+    EXPECT_NE(result.standard_error.find(c.message), std::string::npos)
+        << c.arguments.back() << ": " << result.standard_error;
+    if (c.status == 64) {
+      EXPECT_FALSE(dir.Exists("sonoflet.def"));
+    }
+  }
+}
+
+TEST(ExitStatus, AShortParameterFileIsAReadError) {
+  ScratchDirectory dir;
+  auto bytes = DefaultDef(1);
+  bytes.resize(20);
+  dir.WriteBytes("short.def", bytes);
+  const auto result = RunSonoflet(dir, {"--ui=headless", "--keys=Esc", "(short"});
+  EXPECT_EQ(result.status, 100);
+  EXPECT_NE(result.standard_error.find("Runtime error 100"), std::string::npos);
+}
+
+TEST(CommandLine, AParameterFileIsReadAtStartAndWrittenBackAtTheEnd) {
+  ScratchDirectory dir;
+  auto bank = DefaultDef(7);
+  bank[38] = 42;  // balance
+  dir.WriteBytes("bank.def", bank);
+  auto result = RunSonoflet(dir, {"--ui=headless", "--keys=F5", "(bank", ")"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.ReadBytes("bank.def"), bank);
+  EXPECT_FALSE(dir.Exists("sonoflet.def"));
+
+  result = RunSonoflet(dir, {"--ui=headless", "--keys=F5", "(bank", ")copy"});
+  EXPECT_EQ(dir.ReadBytes("copy.def"), bank);
+
+  result = RunSonoflet(dir, {"--ui=headless", "--keys=F5", "(bank"});
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), bank);
+
+  result = RunSonoflet(dir, {"--ui=headless", "--keys=F5", "4", ")num"});
+  auto expected = DefaultDef(4);
+  expected[2] = 0;  // ")num" is not a number: vibrato 1 becomes 0
+  EXPECT_EQ(dir.ReadBytes("num.def"), expected);
+
+  std::vector<std::string> many = {"--ui=headless", "--keys=F5"};
+  for (int k = 1; k <= 22; ++k) many.push_back(std::to_string(k));
+  result = RunSonoflet(dir, many);
+  const auto written = dir.ReadBytes("sonoflet.def");
+  ASSERT_EQ(written.size(), 40u);
+  EXPECT_EQ(written[0], 1);
+  EXPECT_EQ(written[38], 20);  // the 20th argument; the 21st and 22nd are ignored
+}
+
+}  // namespace
+}  // namespace sonoflet
