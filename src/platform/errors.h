@@ -13,7 +13,7 @@ enum class ErrorNumber : int {
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
-  kDiskRead = 100,   // read past the end of a file
+  kDiskRead = 100,  // read past the end of a file
   kDiskWrite = 101,
   kRangeCheck = 201,
   kFloatOverflow = 205,

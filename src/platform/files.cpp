@@ -35,8 +35,7 @@ bool FileExists(const std::string& name) {
   return regular;
 }
 
-OutputFile::OutputFile(const std::string& name)
-    : name_(name), path_(FileNameFromCp865(name)) {
+OutputFile::OutputFile(const std::string& name) : name_(name), path_(FileNameFromCp865(name)) {
   if (name.empty()) RaiseFileError(ENOENT, "(empty name)");
   std::string pattern = DirectoryOf(path_) + ".sonoflet-XXXXXX";
   fd_ = mkstemp(pattern.data());
@@ -46,7 +45,9 @@ OutputFile::OutputFile(const std::string& name)
   buffer_.reserve(kBufferSize);
 }
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+  Discard();
+}
 
 void OutputFile::WriteBytes(std::span<const uint8_t> bytes) {
   for (uint8_t b : bytes) WriteByte(b);

@@ -72,9 +72,7 @@ class InputFile {
   // Raises the read-past-end error (100) at the end of the file.
   uint8_t ReadByte();
   uint16_t ReadWord();  // low byte first
-  bool AtEnd() {
-    return position_ == size_ && !Fill();
-  }
+  bool AtEnd() { return position_ == size_ && !Fill(); }
 
  private:
   bool Fill();

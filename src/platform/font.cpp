@@ -137,7 +137,8 @@ std::variant<ConsoleFonts, FontError> LoadConsoleFonts() {
   if (auto* error = std::get_if<FontError>(&small)) return *error;
   auto large = LoadPsfFont(directory + "Uni2-VGA16.psf.gz");
   if (auto* error = std::get_if<FontError>(&large)) return *error;
-  return ConsoleFonts{std::get<BitmapFont>(std::move(small)), std::get<BitmapFont>(std::move(large))};
+  return ConsoleFonts{std::get<BitmapFont>(std::move(small)),
+                      std::get<BitmapFont>(std::move(large))};
 }
 
 }  // namespace sonoflet

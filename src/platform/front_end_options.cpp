@@ -61,7 +61,8 @@ std::variant<FrontEndOptions, OptionError> ParseFrontEndOptions(
     const bool has_value = equals != std::string_view::npos;
     const std::string value = has_value ? std::string(argument.substr(equals + 1)) : std::string();
     auto needs_value = [&]() -> std::optional<OptionError> {
-      if (!has_value) return OptionError{std::string(name) + " needs a value (" + std::string(name) + "=...)"};
+      if (!has_value)
+        return OptionError{std::string(name) + " needs a value (" + std::string(name) + "=...)"};
       return std::nullopt;
     };
     auto takes_none = [&]() -> std::optional<OptionError> {
@@ -70,10 +71,14 @@ std::variant<FrontEndOptions, OptionError> ParseFrontEndOptions(
     };
     if (name == "--ui") {
       if (auto e = needs_value()) return *e;
-      if (value == "window") options.ui = UiKind::kWindow;
-      else if (value == "terminal") options.ui = UiKind::kTerminal;
-      else if (value == "headless") options.ui = UiKind::kHeadless;
-      else return OptionError{"--ui must be window, terminal or headless, not '" + value + "'"};
+      if (value == "window")
+        options.ui = UiKind::kWindow;
+      else if (value == "terminal")
+        options.ui = UiKind::kTerminal;
+      else if (value == "headless")
+        options.ui = UiKind::kHeadless;
+      else
+        return OptionError{"--ui must be window, terminal or headless, not '" + value + "'"};
     } else if (name == "--screen") {
       if (auto e = needs_value()) return *e;
       if (!ParseSize(value, options.screen_width, options.screen_height)) {

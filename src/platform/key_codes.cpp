@@ -20,40 +20,40 @@ struct NamedKey {
   Key key;
 };
 
-constexpr Key Char(uint8_t c) { return Key{false, c}; }
-constexpr Key Ext(uint8_t c) { return Key{true, c}; }
+constexpr Key Char(uint8_t c) {
+  return Key{false, c};
+}
+constexpr Key Ext(uint8_t c) {
+  return Key{true, c};
+}
 
 // Keys other than F1..F12, which FunctionKeyCode covers. The Ctrl and Alt combinations
 // are those the keyboard layer delivers, plus the keyboard system's own codes for Ctrl
 // with the remaining cursor keys and Alt with letters and digits.
 constexpr std::array<NamedKey, 61> kNamedKeys = {{
-    {"Enter", Char(13)},      {"Esc", Char(27)},        {"Space", Char(32)},
-    {"Bksp", Char(8)},        {"Tab", Char(9)},         {"S-Tab", Ext(15)},
-    {"Home", Ext(71)},        {"Up", Ext(72)},          {"PgUp", Ext(73)},
-    {"Left", Ext(75)},        {"KP5", Ext(76)},         {"Right", Ext(77)},
-    {"End", Ext(79)},         {"Down", Ext(80)},        {"PgDn", Ext(81)},
-    {"Ins", Ext(82)},         {"Del", Ext(83)},         {"C-Left", Ext(115)},
-    {"C-Right", Ext(116)},    {"C-Up", Ext(141)},       {"C-Down", Ext(145)},
-    {"C-Ins", Ext(146)},      {"C-Del", Ext(147)},      {"C-Tab", Ext(148)},
-    {"C-KP5", Ext(143)},      {"C-KP+", Ext(144)},      {"C-KP-", Ext(73)},
-    {"C-Home", Ext(119)},     {"C-End", Ext(117)},      {"C-PgUp", Ext(132)},
-    {"C-PgDn", Ext(118)},     {"A-Esc", Ext(1)},        {"A-Bksp", Ext(14)},
-    {"A-Tab", Ext(165)},      {"A-[", Ext(26)},         {"A-]", Ext(27)},
-    {"A-Enter", Ext(28)},     {"A-;", Ext(39)},         {"A-'", Ext(40)},
-    {"A-`", Ext(41)},         {"A-\\", Ext(43)},        {"A-,", Ext(51)},
-    {"A-.", Ext(52)},         {"A-/", Ext(53)},         {"A-KP*", Ext(55)},
-    {"A-Home", Ext(151)},     {"A-Up", Ext(152)},       {"A-PgUp", Ext(73)},
-    {"A-KP-", Ext(74)},       {"A-Left", Ext(155)},     {"A-KP5", Ext(156)},
-    {"A-Right", Ext(157)},    {"A-KP+", Ext(78)},       {"A-End", Ext(159)},
-    {"A-Down", Ext(160)},     {"A-PgDn", Ext(81)},      {"A-Ins", Ext(162)},
-    {"A-Del", Ext(163)},      {"A--", Ext(130)},        {"A-=", Ext(131)},
+    {"Enter", Char(13)},  {"Esc", Char(27)},    {"Space", Char(32)},   {"Bksp", Char(8)},
+    {"Tab", Char(9)},     {"S-Tab", Ext(15)},   {"Home", Ext(71)},     {"Up", Ext(72)},
+    {"PgUp", Ext(73)},    {"Left", Ext(75)},    {"KP5", Ext(76)},      {"Right", Ext(77)},
+    {"End", Ext(79)},     {"Down", Ext(80)},    {"PgDn", Ext(81)},     {"Ins", Ext(82)},
+    {"Del", Ext(83)},     {"C-Left", Ext(115)}, {"C-Right", Ext(116)}, {"C-Up", Ext(141)},
+    {"C-Down", Ext(145)}, {"C-Ins", Ext(146)},  {"C-Del", Ext(147)},   {"C-Tab", Ext(148)},
+    {"C-KP5", Ext(143)},  {"C-KP+", Ext(144)},  {"C-KP-", Ext(73)},    {"C-Home", Ext(119)},
+    {"C-End", Ext(117)},  {"C-PgUp", Ext(132)}, {"C-PgDn", Ext(118)},  {"A-Esc", Ext(1)},
+    {"A-Bksp", Ext(14)},  {"A-Tab", Ext(165)},  {"A-[", Ext(26)},      {"A-]", Ext(27)},
+    {"A-Enter", Ext(28)}, {"A-;", Ext(39)},     {"A-'", Ext(40)},      {"A-`", Ext(41)},
+    {"A-\\", Ext(43)},    {"A-,", Ext(51)},     {"A-.", Ext(52)},      {"A-/", Ext(53)},
+    {"A-KP*", Ext(55)},   {"A-Home", Ext(151)}, {"A-Up", Ext(152)},    {"A-PgUp", Ext(73)},
+    {"A-KP-", Ext(74)},   {"A-Left", Ext(155)}, {"A-KP5", Ext(156)},   {"A-Right", Ext(157)},
+    {"A-KP+", Ext(78)},   {"A-End", Ext(159)},  {"A-Down", Ext(160)},  {"A-PgDn", Ext(81)},
+    {"A-Ins", Ext(162)},  {"A-Del", Ext(163)},  {"A--", Ext(130)},     {"A-=", Ext(131)},
     {"KP*", Char('*')},
 }};
 
 // Scan codes of the letter keys, by letter, for Alt+letter.
-constexpr std::string_view kLetterScanCodes = "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26"
-                                              "\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d"
-                                              "\x15\x2c";
+constexpr std::string_view kLetterScanCodes =
+    "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26"
+    "\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d"
+    "\x15\x2c";
 
 }  // namespace
 
@@ -65,10 +65,17 @@ std::optional<Key> KeyFromName(std::string_view name) {
   std::string_view rest = name;
   if (rest.size() > 2 && rest[1] == '-') {
     switch (rest[0]) {
-      case 'S': modifier = 1; break;
-      case 'C': modifier = 2; break;
-      case 'A': modifier = 3; break;
-      default: return std::nullopt;
+      case 'S':
+        modifier = 1;
+        break;
+      case 'C':
+        modifier = 2;
+        break;
+      case 'A':
+        modifier = 3;
+        break;
+      default:
+        return std::nullopt;
     }
     rest.remove_prefix(2);
   }
@@ -83,8 +90,10 @@ std::optional<Key> KeyFromName(std::string_view name) {
   }
   if (rest.size() == 1 && modifier == 3) {
     const char c = rest[0];
-    if (c >= 'A' && c <= 'Z') return Ext(static_cast<uint8_t>(kLetterScanCodes[static_cast<std::size_t>(c - 'A')]));
-    if (c >= 'a' && c <= 'z') return Ext(static_cast<uint8_t>(kLetterScanCodes[static_cast<std::size_t>(c - 'a')]));
+    if (c >= 'A' && c <= 'Z')
+      return Ext(static_cast<uint8_t>(kLetterScanCodes[static_cast<std::size_t>(c - 'A')]));
+    if (c >= 'a' && c <= 'z')
+      return Ext(static_cast<uint8_t>(kLetterScanCodes[static_cast<std::size_t>(c - 'a')]));
     if (c >= '1' && c <= '9') return Ext(static_cast<uint8_t>(120 + (c - '1')));
     if (c == '0') return Ext(129);
   }

@@ -17,16 +17,16 @@ inline constexpr uint8_t kEscape = 27;
 inline constexpr uint8_t kSpace = 32;
 
 // Extended codes.
-inline constexpr uint8_t kF1 = 59;          // F1..F10: 59..68
+inline constexpr uint8_t kF1 = 59;  // F1..F10: 59..68
 inline constexpr uint8_t kF11 = 133;
 inline constexpr uint8_t kF12 = 134;
-inline constexpr uint8_t kShiftF1 = 84;     // Shift+F1..F10: 84..93
+inline constexpr uint8_t kShiftF1 = 84;  // Shift+F1..F10: 84..93
 inline constexpr uint8_t kShiftF11 = 135;
 inline constexpr uint8_t kShiftF12 = 136;
-inline constexpr uint8_t kCtrlF1 = 94;      // Ctrl+F1..F10: 94..103
+inline constexpr uint8_t kCtrlF1 = 94;  // Ctrl+F1..F10: 94..103
 inline constexpr uint8_t kCtrlF11 = 137;
 inline constexpr uint8_t kCtrlF12 = 138;
-inline constexpr uint8_t kAltF1 = 104;      // Alt+F1..F10: 104..113
+inline constexpr uint8_t kAltF1 = 104;  // Alt+F1..F10: 104..113
 inline constexpr uint8_t kAltF11 = 139;
 inline constexpr uint8_t kAltF12 = 140;
 inline constexpr uint8_t kHome = 71;

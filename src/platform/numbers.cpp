@@ -16,7 +16,9 @@ std::string_view SkipBlanks(std::string_view text) {
   return text.substr(start);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
@@ -97,8 +99,12 @@ int64_t ToInteger(Real value, const char* what) {
 }
 }  // namespace
 
-int64_t RoundToInteger(Real value) { return ToInteger(RoundHalfEven(value), "rounded value"); }
+int64_t RoundToInteger(Real value) {
+  return ToInteger(RoundHalfEven(value), "rounded value");
+}
 
-int64_t TruncateToInteger(Real value) { return ToInteger(std::truncl(value), "truncated value"); }
+int64_t TruncateToInteger(Real value) {
+  return ToInteger(std::truncl(value), "truncated value");
+}
 
 }  // namespace sonoflet

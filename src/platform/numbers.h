@@ -19,8 +19,12 @@ std::optional<int64_t> ParseInteger(std::string_view text);
 std::optional<Real> ParseReal(std::string_view text);
 
 // The parsers with the program's rule that what is not a number is 0.
-inline int64_t ReadInteger(std::string_view text) { return ParseInteger(text).value_or(0); }
-inline Real ReadReal(std::string_view text) { return ParseReal(text).value_or(0.0L); }
+inline int64_t ReadInteger(std::string_view text) {
+  return ParseInteger(text).value_or(0);
+}
+inline Real ReadReal(std::string_view text) {
+  return ParseReal(text).value_or(0.0L);
+}
 
 // To the nearest integer, halves to the even neighbour ("rounded").
 Real RoundHalfEven(Real value);

@@ -2,10 +2,10 @@
 
 #include <png.h>
 
-#include "platform/codepage.h"
-
 #include <cstdio>
 #include <memory>
+
+#include "platform/codepage.h"
 
 namespace sonoflet {
 

@@ -11,7 +11,9 @@
 namespace sonoflet {
 
 // The CP865 form of a text from the source.
-inline std::string Cp865(std::string_view utf8) { return Utf8ToCp865(utf8); }
+inline std::string Cp865(std::string_view utf8) {
+  return Utf8ToCp865(utf8);
+}
 
 // The CP865 form padded with blanks to `width` characters.
 inline std::string Padded(std::string_view utf8, std::size_t width) {

@@ -10,8 +10,8 @@
 namespace sonoflet {
 
 struct TextCell {
-  uint8_t code = ' ';         // CP865
-  uint8_t attribute = 0x07;   // bits 0-3 text colour, 4-6 background, 7 blink
+  uint8_t code = ' ';        // CP865
+  uint8_t attribute = 0x07;  // bits 0-3 text colour, 4-6 background, 7 blink
 };
 
 class TextScreen {

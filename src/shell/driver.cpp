@@ -111,7 +111,8 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
     patch_file.Discard();
     CloseGraphics(state, platform);
-    WriteAt(platform.text, 2, 20, IsEnglish(state.language) ? "File is not found" : "Filen findes ikke");
+    WriteAt(platform.text, 2, 20,
+            IsEnglish(state.language) ? "File is not found" : "Filen findes ikke");
     platform.clock.DelayMs(kMissingFileDelayMs);
     return RunEnd::kNextName;
   }

@@ -49,8 +49,9 @@ std::string ParameterFileNameForWriting(const CommandLine& command_line, const s
   if (marked.empty()) {
     const std::string first = command_line.Argument(1);
     const std::string second = command_line.Argument(2);
-    marked = second == ")" ? Cut(")" + (first.empty() ? std::string() : first.substr(1)), kNameLength)
-                           : Cut(second, kNameLength);
+    marked = second == ")"
+                 ? Cut(")" + (first.empty() ? std::string() : first.substr(1)), kNameLength)
+                 : Cut(second, kNameLength);
   }
   std::string name = !marked.empty() && marked[0] == ')' ? marked.substr(1) : kDefaultName;
   if (name.empty()) name = kDefaultName;

@@ -30,8 +30,8 @@ struct BasicShapeSettings {
 };
 
 struct OvertoneEntry {
-  Real number = 0.0L;        // the overtone number plus its form code
-  Real weight = 0.0L;        // 0 ends the list
+  Real number = 0.0L;  // the overtone number plus its form code
+  Real weight = 0.0L;  // 0 ends the list
   Real power1 = 0.0L;
   Real power2 = 0.0L;
   Real phase_offset = 0.0L;  // phaseOffset, radians

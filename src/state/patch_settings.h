@@ -32,14 +32,14 @@ enum class MenuChoice : int16_t {
 };
 
 struct PatchSettings {
-  std::string patch_name;                     // PatchName, CP865, at most 40
-  std::string last_patch_name = kDefaultName; // LastPatchName
-  Real patch_frequency = 440.0L;              // PatchFrequency, Hz
-  Real patch_length = 1.0L;                   // PatchLength, in units of 200 samples
-  Real length_in_use = 1.0L;                  // L: the copy the header writer takes
+  std::string patch_name;                      // PatchName, CP865, at most 40
+  std::string last_patch_name = kDefaultName;  // LastPatchName
+  Real patch_frequency = 440.0L;               // PatchFrequency, Hz
+  Real patch_length = 1.0L;                    // PatchLength, in units of 200 samples
+  Real length_in_use = 1.0L;                   // L: the copy the header writer takes
   PatchParameters patch_parameters = kDefaultPatchParameters;
   MenuChoice menu_choice = MenuChoice::kNone;
-  uint8_t last_key = 0;                       // LastKey
+  uint8_t last_key = 0;  // LastKey
 };
 
 // The command line and the parameter-file name text.

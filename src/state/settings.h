@@ -8,16 +8,18 @@ namespace sonoflet {
 enum class Language : int16_t { kDanish = 0, kEnglish = 1 };
 
 // Where a text is chosen, English for 1 and Danish for every other value.
-inline bool IsEnglish(Language language) { return language == Language::kEnglish; }
+inline bool IsEnglish(Language language) {
+  return language == Language::kEnglish;
+}
 
 struct ColourSettings {
   uint8_t unused_first_line = 0;
-  uint8_t text_background = 1;   // blue; only the value modulo 8 counts
-  uint8_t text_colour = 15;      // white; 16 and up blink
-  uint8_t background_colour = 0; // graphics background (BackgroundColour)
-  uint8_t wave_colour = 12;      // the editor's wave (WaveColour)
-  uint8_t drawing_colour = 11;   // plots, texts and the editor (DrawingColour)
-  uint8_t plot_style = 1;        // 1 lines, 2 dots, 3 bars (PlotStyle)
+  uint8_t text_background = 1;    // blue; only the value modulo 8 counts
+  uint8_t text_colour = 15;       // white; 16 and up blink
+  uint8_t background_colour = 0;  // graphics background (BackgroundColour)
+  uint8_t wave_colour = 12;       // the editor's wave (WaveColour)
+  uint8_t drawing_colour = 11;    // plots, texts and the editor (DrawingColour)
+  uint8_t plot_style = 1;         // 1 lines, 2 dots, 3 bars (PlotStyle)
 };
 
 }  // namespace sonoflet

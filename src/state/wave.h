@@ -36,16 +36,18 @@ class SampleBuffer {
 };
 
 // A sample word read as a signed 16-bit value, and a signed value as its word.
-inline int32_t SignedSample(uint16_t word) { return word > 32767 ? word - 65536 : word; }
+inline int32_t SignedSample(uint16_t word) {
+  return word > 32767 ? word - 65536 : word;
+}
 inline uint16_t SampleWord(int32_t value) {
   return static_cast<uint16_t>(value < 0 ? value + 65536 : value);
 }
 
 struct Wave {
-  SampleBuffer samples;          // SampleBuffer
-  uint16_t wave_length = 0;      // WaveLength: samples (bytes while saving)
-  uint16_t loop_start = 0;       // LoopStart
-  uint16_t loop_end = 0;         // LoopEnd
+  SampleBuffer samples;      // SampleBuffer
+  uint16_t wave_length = 0;  // WaveLength: samples (bytes while saving)
+  uint16_t loop_start = 0;   // LoopStart
+  uint16_t loop_end = 0;     // LoopEnd
   // Positions 1..335 of the first loaded file's header (index p - 1).
   std::array<uint8_t, kPatchHeaderSize> loaded_header{};
   bool reuse_loaded_header = false;  // ReuseLoadedHeader
@@ -53,9 +55,9 @@ struct Wave {
 
 // The answer of the user-defined patch's input line.
 struct InputNames {
-  std::string input_name1;  // InputName1, without extension
-  std::string input_name2;  // InputName2, may be empty
-  Real mix_weight = 50.0L;  // MixWeight
+  std::string input_name1;    // InputName1, without extension
+  std::string input_name2;    // InputName2, may be empty
+  Real mix_weight = 50.0L;    // MixWeight
   uint16_t repeat_count = 1;  // RepeatCount
 };
 

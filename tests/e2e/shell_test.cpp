@@ -24,7 +24,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::vector<uint8_t> DefaultDef(uint16_t length) {
-  std::vector<uint8_t> bytes = {static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(length & 0xFF),
+                                static_cast<uint8_t>(length >> 8)};
   for (int p : {0, 0, 0, 0, 0, 0, 63, 31, 199, 60, 160, 254, 246, 244, 246, 9, 8, 9, 7}) {
     bytes.push_back(static_cast<uint8_t>(p));
     bytes.push_back(0);
@@ -41,12 +42,14 @@ TEST(MainMenu, ShowsTheMenuInDanishAndAfterF8InEnglish) {
   EXPECT_EQ(danish[0], "");
   EXPECT_EQ(danish[1],
             " * * * * * * * * * * *  S O N O F L E T  Vers. 1.11  * * * * * * * * * * * *");
-  EXPECT_EQ(danish[3], "  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse.");
+  EXPECT_EQ(danish[3],
+            "  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse.");
   EXPECT_EQ(danish[7], "  <F3>  Hvid støj.");
   EXPECT_EQ(danish[9], "  <F4>  Brugerdefinérbar \"patch\".");
   EXPECT_EQ(danish[11], "  <F5>  Spil skala med sidst dannede \"patch\".");
   const auto english = Lines(dir.Read("english.txt"));
-  EXPECT_EQ(english[3], "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
+  EXPECT_EQ(english[3],
+            "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
   EXPECT_EQ(english[5], "  <F2>  Sine modulation with multiple overtones.");
   EXPECT_EQ(english[13], "  <F6>  Set vibrato, tremolo and other patch parameters.");
   // Whether F7 is offered depends on the help file; the last two entries follow it.
@@ -75,8 +78,7 @@ TEST(MainMenu, F5AndEscapeWriteTheParameterFileAndEndWithZeroAndNine) {
 TEST(MainMenu, PlainCharactersSemicolonToBActAsF1ToF8) {
   ScratchDirectory dir;
   // '>' acts as F4 (the user-defined patch) and asks for the output name.
-  const auto result =
-      RunScript(dir, "\">\" @text=prompt.txt \"*\" Enter \"B\" @text=menu.txt Esc");
+  const auto result = RunScript(dir, "\">\" @text=prompt.txt \"*\" Enter \"B\" @text=menu.txt Esc");
   EXPECT_EQ(result.status, 9);
   EXPECT_EQ(Lines(dir.Read("prompt.txt"))[2], "    Filnavn - ud           :");
   EXPECT_EQ(Lines(dir.Read("menu.txt"))[3],
@@ -99,7 +101,8 @@ TEST(NamePrompt, AnEmptyAnswerMakesTheDefaultPatchAndStarReturnsToTheMenu) {
 
 TEST(NamePrompt, TheLastPatchFileNamesEachAcceptedPatchAndStarLeavesItAlone) {
   ScratchDirectory dir;
-  auto result = RunScript(dir, "F8 F3 \"bell 261.63\" Enter Space @text=prompt.txt \"*\" Enter Esc");
+  auto result =
+      RunScript(dir, "F8 F3 \"bell 261.63\" Enter Space @text=prompt.txt \"*\" Enter Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
   EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 bell\r\n");
   EXPECT_TRUE(dir.Exists("bell.pat"));

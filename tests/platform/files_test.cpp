@@ -82,11 +82,16 @@ TEST_F(FilesTest, FailuresCarryTheirRunTimeErrorNumbers) {
 }
 
 TEST_F(FilesTest, TextFilesReadAsLinesInCp865) {
-  scratch_.Write("help.txt", "one\r\ntwo\n\n\x0c" "fire\nsk\xC3\xA6rm");
+  scratch_.Write("help.txt",
+                 "one\r\ntwo\n\n\x0c"
+                 "fire\nsk\xC3\xA6rm");
   TextFileReader reader("help.txt");
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "\x0c" "fire", "sk\x91rm"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "",
+                                             "\x0c"
+                                             "fire",
+                                             "sk\x91rm"}));
   EXPECT_EQ(reader.ReadLine(), "");
   WriteTextFile("out.cfg", {"0 bell"});
   EXPECT_EQ(scratch_.Read("out.cfg"), "0 bell\r\n");

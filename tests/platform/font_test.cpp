@@ -15,8 +15,7 @@ int LitPixels(const BitmapFont& font, uint8_t code) {
 
 TEST(ConsoleFonts, LoadWithGlyphsForTheCodePage) {
   auto loaded = LoadConsoleFonts();
-  ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(loaded))
-      << std::get<FontError>(loaded).message;
+  ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(loaded)) << std::get<FontError>(loaded).message;
   const auto& fonts = std::get<ConsoleFonts>(loaded);
   EXPECT_EQ(fonts.font8x8.height(), 8);
   EXPECT_EQ(fonts.font8x16.height(), 16);

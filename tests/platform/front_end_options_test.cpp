@@ -12,9 +12,9 @@ FrontEndOptions Parse(const std::vector<std::string>& arguments) {
 }
 
 TEST(FrontEndOptions, OptionsComeFirstAndTheRestIsTheProgramsOwn) {
-  const auto options = Parse({"--ui=headless", "--screen=320x200", "--no-graphics",
-                              "--clock=07:08:09.10", "--text-dump=t.txt", "--shot=s.png", "(",
-                              "--ui=window"});
+  const auto options =
+      Parse({"--ui=headless", "--screen=320x200", "--no-graphics", "--clock=07:08:09.10",
+             "--text-dump=t.txt", "--shot=s.png", "(", "--ui=window"});
   EXPECT_EQ(options.ui, UiKind::kHeadless);
   EXPECT_EQ(options.screen_width, 320);
   EXPECT_EQ(options.screen_height, 200);
@@ -34,9 +34,17 @@ TEST(FrontEndOptions, OptionsComeFirstAndTheRestIsTheProgramsOwn) {
 
 TEST(FrontEndOptions, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--ui=web"},        {"--ui"},          {"--screen=640"},        {"--screen=axb"},
-      {"--screen=10x10"},  {"--clock=7:8:9"}, {"--clock=25:00:00.00"}, {"--bogus"},
-      {"--no-graphics=1"}, {"--shot="},       {"--keys=a", "--keys-file=b"},
+      {"--ui=web"},
+      {"--ui"},
+      {"--screen=640"},
+      {"--screen=axb"},
+      {"--screen=10x10"},
+      {"--clock=7:8:9"},
+      {"--clock=25:00:00.00"},
+      {"--bogus"},
+      {"--no-graphics=1"},
+      {"--shot="},
+      {"--keys=a", "--keys-file=b"},
       {"--ui=window", "--keys=Esc"},
   };
   for (const auto& arguments : bad) {

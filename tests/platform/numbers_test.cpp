@@ -15,12 +15,28 @@ struct IntegerCase {
 
 TEST(ParseInteger, ReadsSignDecimalAndHexAndRefusesEverythingElse) {
   const IntegerCase cases[] = {
-      {"0", 0},         {"42", 42},        {"  42", 42},     {"\t7", 7},
-      {"+5", 5},        {"-5", -5},        {"$FF", 255},     {"$ff", 255},
-      {"-$10", -16},    {"65535", 65535},  {"65536", 65536}, {"", std::nullopt},
-      {"   ", std::nullopt}, {"42 ", std::nullopt}, {"4 2", std::nullopt}, {"x1", std::nullopt},
-      {"1.5", std::nullopt}, {"$", std::nullopt}, {"-", std::nullopt}, {"$G", std::nullopt},
-      {"+-1", std::nullopt}, {"0x10", std::nullopt},
+      {"0", 0},
+      {"42", 42},
+      {"  42", 42},
+      {"\t7", 7},
+      {"+5", 5},
+      {"-5", -5},
+      {"$FF", 255},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"65535", 65535},
+      {"65536", 65536},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"42 ", std::nullopt},
+      {"4 2", std::nullopt},
+      {"x1", std::nullopt},
+      {"1.5", std::nullopt},
+      {"$", std::nullopt},
+      {"-", std::nullopt},
+      {"$G", std::nullopt},
+      {"+-1", std::nullopt},
+      {"0x10", std::nullopt},
       {"99999999999999999999999", std::numeric_limits<int64_t>::max()},
   };
   for (const auto& c : cases) {
@@ -36,12 +52,14 @@ struct RealCase {
 
 TEST(ParseReal, ReadsDecimalRealsWithExponentAndRefusesEverythingElse) {
   const RealCase cases[] = {
-      {"1", 1.0L},          {"261.63", 261.63L},  {"  55", 55.0L},       {"-2.5", -2.5L},
-      {"+0.5", 0.5L},       {"1e3", 1000.0L},     {"1E-2", 0.01L},       {"2.5e+1", 25.0L},
-      {".5", 0.5L},         {"5.", 5.0L},         {"", std::nullopt},    {"55 ", std::nullopt},
-      {"abc", std::nullopt}, {"1e", std::nullopt}, {"e5", std::nullopt},  {".", std::nullopt},
-      {"1.2.3", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-      {"0x1p3", std::nullopt}, {"1e99999", std::nullopt}, {"$10", std::nullopt},
+      {"1", 1.0L},           {"261.63", 261.63L},     {"  55", 55.0L},
+      {"-2.5", -2.5L},       {"+0.5", 0.5L},          {"1e3", 1000.0L},
+      {"1E-2", 0.01L},       {"2.5e+1", 25.0L},       {".5", 0.5L},
+      {"5.", 5.0L},          {"", std::nullopt},      {"55 ", std::nullopt},
+      {"abc", std::nullopt}, {"1e", std::nullopt},    {"e5", std::nullopt},
+      {".", std::nullopt},   {"1.2.3", std::nullopt}, {"inf", std::nullopt},
+      {"nan", std::nullopt}, {"0x1p3", std::nullopt}, {"1e99999", std::nullopt},
+      {"$10", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto got = ParseReal(c.text);
@@ -54,9 +72,9 @@ TEST(ParseReal, ReadsDecimalRealsWithExponentAndRefusesEverythingElse) {
 }
 
 TEST(Rounding, HalvesGoToTheEvenNeighbourAndCutGoesTowardZero) {
-  const std::pair<Real, int64_t> rounded[] = {{0.5L, 0},   {1.5L, 2},  {2.5L, 2},  {3.5L, 4},
-                                              {-0.5L, 0},  {-1.5L, -2}, {-2.5L, -2}, {2.4L, 2},
-                                              {2.6L, 3},   {-2.6L, -3}};
+  const std::pair<Real, int64_t> rounded[] = {{0.5L, 0},  {1.5L, 2},   {2.5L, 2},   {3.5L, 4},
+                                              {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2}, {2.4L, 2},
+                                              {2.6L, 3},  {-2.6L, -3}};
   for (auto [value, expected] : rounded) EXPECT_EQ(RoundToInteger(value), expected) << value;
   EXPECT_EQ(TruncateToInteger(2.75L), 2);
   EXPECT_EQ(TruncateToInteger(-2.75L), -2);

@@ -15,10 +15,10 @@ TEST_F(ColourFile, MissingFileGivesTheDefaultsAndDanish) {
   ReadColourFile(state);
   EXPECT_EQ(state.language, Language::kDanish);
   const ColourSettings& c = state.colours;
-  EXPECT_EQ((std::array<int, 7>{c.unused_first_line, c.text_background, c.text_colour,
-                                c.background_colour, c.wave_colour, c.drawing_colour,
-                                c.plot_style}),
-            (std::array<int, 7>{0, 1, 15, 0, 12, 11, 1}));
+  EXPECT_EQ(
+      (std::array<int, 7>{c.unused_first_line, c.text_background, c.text_colour,
+                          c.background_colour, c.wave_colour, c.drawing_colour, c.plot_style}),
+      (std::array<int, 7>{0, 1, 15, 0, 12, 11, 1}));
 }
 
 TEST_F(ColourFile, NumbersMayCarryACommentAfterABlank) {

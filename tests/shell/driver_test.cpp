@@ -12,13 +12,20 @@ TEST(PatchNameAnswer, SplitsTheNameFromTheFrequency) {
     double frequency;
   };
   const Case cases[] = {
-      {"", "sonoflet", 440.0},          {"bell", "bell", 440.0},
-      {"bell 261.63", "bell", 261.63},  {"bell  55", "bell", 55.0},
-      {"bell 55", "bell", 55.0},        {"bell 16777", "bell", 16777.0},
-      {"bell 16777.01", "bell", 440.0}, {"bell abc", "bell", 0.0},
-      {"bell -20", "bell", -20.0},      {"bell 55 x", "bell", 0.0},
-      {"*", "*", 440.0},                {" bell", "", 0.0},
-      {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyzabcdefghijklmn", 440.0},
+      {"", "sonoflet", 440.0},
+      {"bell", "bell", 440.0},
+      {"bell 261.63", "bell", 261.63},
+      {"bell  55", "bell", 55.0},
+      {"bell 55", "bell", 55.0},
+      {"bell 16777", "bell", 16777.0},
+      {"bell 16777.01", "bell", 440.0},
+      {"bell abc", "bell", 0.0},
+      {"bell -20", "bell", -20.0},
+      {"bell 55 x", "bell", 0.0},
+      {"*", "*", 440.0},
+      {" bell", "", 0.0},
+      {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",
+       "abcdefghijklmnopqrstuvwxyzabcdefghijklmn", 440.0},
   };
   for (const auto& c : cases) {
     PatchSettings patch;

@@ -30,10 +30,10 @@ TEST_F(ParameterFile, NumbersOnTheCommandLineReplaceTheDefaults) {
   ReadCommandLine(state);
   EXPECT_EQ(state.patch.patch_length, 2.5L);
   EXPECT_EQ(state.patch.patch_parameters[0], 16);
-  EXPECT_EQ(state.patch.patch_parameters[1], 0);    // empty: default stays
-  EXPECT_EQ(state.patch.patch_parameters[2], 0);    // not a number
+  EXPECT_EQ(state.patch.patch_parameters[1], 0);  // empty: default stays
+  EXPECT_EQ(state.patch.patch_parameters[2], 0);  // not a number
   EXPECT_EQ(state.patch.patch_parameters[3], 300);
-  EXPECT_EQ(state.patch.patch_parameters[6], 63);   // default
+  EXPECT_EQ(state.patch.patch_parameters[6], 63);  // default
 
   auto out_of_range = WithArguments({"1", "65536"});
   EXPECT_THROW(ReadCommandLine(out_of_range), RunTimeError);
@@ -42,8 +42,8 @@ TEST_F(ParameterFile, NumbersOnTheCommandLineReplaceTheDefaults) {
 }
 
 TEST_F(ParameterFile, TheWrittenFileHoldsTheRoundedLengthAndTheParameters) {
-  const std::pair<Real, uint16_t> lengths[] = {{1.0L, 1}, {2.5L, 2}, {3.5L, 4}, {0.5L, 0},
-                                               {149.7L, 150}};
+  const std::pair<Real, uint16_t> lengths[] = {
+      {1.0L, 1}, {2.5L, 2}, {3.5L, 4}, {0.5L, 0}, {149.7L, 150}};
   for (auto [length, word] : lengths) {
     ProgramState state;
     state.patch.patch_length = length;
@@ -58,7 +58,8 @@ TEST_F(ParameterFile, TheWrittenFileHoldsTheRoundedLengthAndTheParameters) {
 
 TEST_F(ParameterFile, ReadingTakesTheWordsAndAShortFileIsAnError) {
   PatchParameters parameters{};
-  for (std::size_t i = 0; i < parameters.size(); ++i) parameters[i] = static_cast<uint16_t>(i * 300);
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    parameters[i] = static_cast<uint16_t>(i * 300);
   scratch_.WriteBytes("mine.def", DefBytes(7, parameters));
   ProgramState state;
   ReadParameterFile(state, "(mine");
@@ -104,7 +105,8 @@ TEST(ParameterFileName, FollowsTheCommandLineForms) {
     CommandLine command_line;
     command_line.arguments = c.arguments;
     EXPECT_EQ(ParameterFileNameForWriting(command_line, c.text), c.written)
-        << "arguments " << (c.arguments.empty() ? "" : c.arguments[0]) << " text '" << c.text << "'";
+        << "arguments " << (c.arguments.empty() ? "" : c.arguments[0]) << " text '" << c.text
+        << "'";
   }
 }
 

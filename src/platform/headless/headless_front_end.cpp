@@ -45,7 +45,9 @@ bool HeadlessFrontEnd::KeyPressed() {
   return false;
 }
 
-TimeOfDay HeadlessFrontEnd::Now() { return fixed_clock_ ? *fixed_clock_ : SystemTimeOfDay(); }
+TimeOfDay HeadlessFrontEnd::Now() {
+  return fixed_clock_ ? *fixed_clock_ : SystemTimeOfDay();
+}
 
 void HeadlessFrontEnd::WriteShot(const std::string& path) {
   const IndexedImage image =

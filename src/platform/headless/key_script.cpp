@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t kMaxRepeat = 1000000;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::optional<unsigned> ParseNumber(std::string_view digits, unsigned limit) {
   if (digits.empty() || digits.size() > 7) return std::nullopt;
@@ -39,7 +41,8 @@ std::variant<std::vector<ScriptItem>, ScriptError> TokenItems(std::string_view t
     const bool shot = token[1] == 's';
     const std::string path(token.substr(6));
     if (path.empty()) return ScriptError{"'" + std::string(token) + "' needs a file name"};
-    items.push_back(ScriptItem{shot ? ScriptItem::Kind::kShot : ScriptItem::Kind::kTextDump, 0, path});
+    items.push_back(
+        ScriptItem{shot ? ScriptItem::Kind::kShot : ScriptItem::Kind::kTextDump, 0, path});
     return items;
   }
   if (token.front() == '#') {
@@ -106,7 +109,8 @@ std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_vi
         (closing_quote == std::string_view::npos || star > closing_quote) && token != "KP*" &&
         token != "A-KP*") {
       auto count = ParseNumber(token.substr(star + 1), kMaxRepeat);
-      if (!count) return ScriptError{"'" + std::string(token) + "': the repeat count is not a number"};
+      if (!count)
+        return ScriptError{"'" + std::string(token) + "': the repeat count is not a number"};
       repeat = *count;
       token = token.substr(0, star);
     } else if (closing_quote != std::string_view::npos && closing_quote + 1 != token.size()) {
