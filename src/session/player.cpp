@@ -1,0 +1,125 @@
+#include "session/player.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "session/child_process.h"
+
+namespace sonoflet {
+namespace {
+
+constexpr int kMiddleC = 60;
+constexpr uint32_t kTicksPerQuarter = 480;
+constexpr uint32_t kSoundingTicks = 432;  // nine tenths of a note: a little apart
+constexpr int kScaleVelocity = 100;
+
+}  // namespace
+
+MidiSong ScaleSong() {
+  MidiSong song;
+  song.ticks_per_quarter = static_cast<int>(kTicksPerQuarter);
+  song.microseconds_per_quarter = 500'000;
+  song.notes = CMajorScaleUpAndDown(kMiddleC, kTicksPerQuarter, kSoundingTicks, kScaleVelocity);
+  return song;
+}
+
+bool QuotableInConfig(std::string_view text) {
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::string PlayerConfigText(const std::filesystem::path& patch) {
+  std::string text = "# One play of sonoflet-session\n";
+  text += "dir \"" + patch.parent_path().string() + "\"\n";
+  text += "bank 0\n";
+  text += "0 \"" + patch.string() + "\"\n";
+  return text;
+}
+
+std::vector<std::string> TimidityArguments(const std::string& config_file,
+                                           const std::string& midi_file,
+                                           const std::optional<std::string>& wav_file) {
+  std::vector<std::string> arguments = {"timidity", "-c", config_file, "-EFreverb=0",
+                                        "-EFchorus=0"};
+  if (wav_file) {
+    arguments.insert(arguments.end(), {"-Ow", "-o", *wav_file});
+  }
+  // "--" keeps a MIDI file name that begins with "-" from being read as an option.
+  arguments.insert(arguments.end(), {"--", midi_file});
+  return arguments;
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make a temporary folder " + pattern + ": " +
+                             std::strerror(errno));
+  }
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::filesystem::path PatchPathForConfig(const std::filesystem::path& patch,
+                                         const std::filesystem::path& folder) {
+  const std::filesystem::path absolute = std::filesystem::absolute(patch);
+  if (QuotableInConfig(absolute.string())) return absolute;
+  const std::filesystem::path link = folder / "patch.pat";
+  std::filesystem::create_symlink(absolute, link);
+  return link;
+}
+
+PlayResult PlayScale(const std::filesystem::path& patch,
+                     const std::optional<std::string>& wav_file) {
+  PlayResult result;
+  try {
+    TemporaryFolder folder("sonoflet-session");
+    const std::filesystem::path config = folder.path() / "timidity.cfg";
+    const std::filesystem::path midi = folder.path() / "scale.mid";
+    const std::filesystem::path patch_for_config = PatchPathForConfig(patch, folder.path());
+    if (!QuotableInConfig(patch_for_config.string())) {
+      result.message = "cannot name " + patch.string() + " in a player configuration";
+      return result;
+    }
+    WriteWholeFile(config, PlayerConfigText(patch_for_config));
+    const std::vector<uint8_t> song = MidiFileBytes(ScaleSong());
+    WriteWholeFile(midi, std::string_view(reinterpret_cast<const char*>(song.data()), song.size()));
+
+    ChildOptions quiet_input;
+    quiet_input.no_input = true;
+    const ChildResult played =
+        RunChild(TimidityArguments(config.string(), midi.string(), wav_file), quiet_input);
+    if (!played.started) {
+      result.message = played.start_error + " (install TiMidity++: tools/install-deps)";
+    } else if (played.signal == SIGINT || played.signal == SIGTERM) {
+      result.outcome = PlayOutcome::kStopped;
+    } else if (played.status != 0) {
+      result.message = "timidity ended with status " + std::to_string(played.status);
+      if (!wav_file) result.message += "; --wav FILE renders the scale to a file instead";
+    } else {
+      result.outcome = PlayOutcome::kPlayed;
+    }
+  } catch (const std::exception& error) {
+    result.message = error.what();
+  }
+  return result;
+}
+
+}  // namespace sonoflet

@@ -1,0 +1,68 @@
+#pragma once
+// Plays the scale with a patch through TiMidity++: a MIDI file and a TiMidity++
+// configuration that maps program 0 to the patch are made for each play in a
+// temporary folder, which is removed afterwards.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/midi_file.h"
+
+namespace sonoflet {
+
+// The scale the session plays: C major from middle C up an octave and down again,
+// half a second a note.
+MidiSong ScaleSong();
+
+// True when TiMidity++ (and WildMIDI) read `text` back unchanged as one word between
+// double quotes in a configuration file: no quote, backslash or control character.
+bool QuotableInConfig(std::string_view text);
+
+// A configuration that adds the patch's folder to the search path and maps bank 0,
+// program 0 to the patch by its full path (so that a patch of the same name elsewhere
+// on the search path cannot stand in for it). `patch` is absolute and quotable.
+std::string PlayerConfigText(const std::filesystem::path& patch);
+
+// The TiMidity++ command line: effects off, so that what is heard is the patch; with a
+// WAV file the sound goes there instead of to the sound device.
+std::vector<std::string> TimidityArguments(const std::string& config_file,
+                                           const std::string& midi_file,
+                                           const std::optional<std::string>& wav_file);
+
+// A temporary folder that is removed with its files when it goes out of scope.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::string& prefix);  // throws std::runtime_error
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes `bytes` to a new file; throws std::runtime_error on failure.
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The patch as the players should find it: its full path when that can be written
+// into a configuration, otherwise a link to it inside `folder`.
+std::filesystem::path PatchPathForConfig(const std::filesystem::path& patch,
+                                         const std::filesystem::path& folder);
+
+enum class PlayOutcome { kPlayed, kStopped, kPlayerFailed };
+
+struct PlayResult {
+  PlayOutcome outcome = PlayOutcome::kPlayerFailed;
+  std::string message;  // what went wrong, for the user
+};
+
+// Plays the scale with the patch (a path to an existing patch file) through the
+// `timidity` found in PATH, to the sound device or to `wav_file`.
+PlayResult PlayScale(const std::filesystem::path& patch,
+                     const std::optional<std::string>& wav_file);
+
+}  // namespace sonoflet
