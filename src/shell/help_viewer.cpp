@@ -1,18 +1,78 @@
 #include "shell/help_viewer.h"
 
+#include <string_view>
+
+#include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen_text.h"
+#include "shell/main_menu.h"
 
 namespace sonoflet {
+namespace {
+
+constexpr std::size_t kHelpLineLength = 255;
+constexpr char kFormFeed = '\f';
+constexpr uint8_t kEscape = 27;
+
+// Both prompts are 68 characters, so either one covers the other.
+constexpr std::string_view kDanishPrompt =
+    "                                    Tryk en tast for at fortsætte...";
+constexpr std::string_view kEnglishPrompt =
+    "                                    Press a key to continue...      ";
+
+// The file in `directory` (UTF-8, as the build gives it) as a program file name, or an
+// empty text when the directory cannot be written in the program's code page.
+std::string InDirectory(std::string_view directory, const char* name) {
+  std::string utf8(directory);
+  if (utf8.empty()) return {};
+  if (utf8.back() != '/') utf8 += '/';
+  utf8 += name;
+  std::string cp865 = Utf8ToCp865(utf8);
+  if (FileNameFromCp865(cp865) != utf8) return {};
+  return cp865;
+}
+
+}  // namespace
 
 const char* HelpFileName(Language language) {
   return language == Language::kDanish ? "sonoflet.txt" : "sonoflet.eng";
 }
 
 std::string FindHelpFile(Language language) {
-  const std::string name = HelpFileName(language);
-  return FileExists(name) ? name : std::string();
+  const char* name = HelpFileName(language);
+  if (FileExists(name)) return name;
+#ifdef SONOFLET_DATA_DIR
+  if (std::string installed = InDirectory(SONOFLET_DATA_DIR, name); FileExists(installed)) {
+    return installed;
+  }
+#endif
+  return {};
 }
 
-void HelpViewer(ProgramState&, Platform&, Language) {}
+void HelpViewer(ProgramState& state, Platform& platform, Language language) {
+  const std::string file_name = FindHelpFile(language);
+  if (file_name.empty()) return;
+  TextFileReader file(file_name);
+  TextScreen& screen = platform.text;
+  ClearTextScreen(state, screen);
+  const std::string prompt = Cp865(IsEnglish(language) ? kEnglishPrompt : kDanishPrompt);
+
+  uint8_t key = 0;
+  do {
+    const std::string line = Cut(file.ReadLine(), kHelpLineLength);
+    if (!line.empty() && line.front() == kFormFeed) {
+      screen.WriteLine();
+      screen.Write(prompt);
+      key = ReadWholeKey(platform.keyboard).code;
+      ClearTextScreen(state, screen);
+      screen.WriteLine();
+    } else {
+      screen.WriteLine(line);
+    }
+  } while (!file.AtEnd() && key != kEscape);
+
+  if (key != kEscape) ReadWholeKey(platform.keyboard);
+}
 
 }  // namespace sonoflet

@@ -1,0 +1,244 @@
+#include "shell/help_viewer.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/headless/key_script.h"
+#include "scratch_cwd.h"
+#include "support/test_platform.h"
+
+namespace sonoflet {
+namespace {
+
+using HelpViewing = testing::InScratchDirectory;
+using Screen = std::vector<std::string>;  // rows 1..25 without trailing blanks, UTF-8
+
+const std::string kDanishPrompt = std::string(36, ' ') + "Tryk en tast for at fortsætte...";
+const std::string kEnglishPrompt = std::string(36, ' ') + "Press a key to continue...";
+
+// Keys from a script; remembers the text screen each time a key is read.
+class RecordingKeyboard : public Keyboard {
+ public:
+  RecordingKeyboard(const testing::TestPlatform& test, std::string_view script) : test_(test) {
+    testing::ScriptedKeyboard parser;
+    parser.Type(script);
+    while (parser.KeyPressed()) codes_.push_back(parser.ReadKey());
+  }
+  uint8_t ReadKey() override {
+    Screen screen;
+    for (int row = 1; row <= TextScreen::kRows; ++row) screen.push_back(test_.Row(row));
+    screens.push_back(std::move(screen));
+    if (codes_.empty()) throw KeyScriptEnded();
+    const uint8_t code = codes_.front();
+    codes_.pop_front();
+    return code;
+  }
+  bool KeyPressed() override { return !codes_.empty(); }
+  std::size_t Remaining() const { return codes_.size(); }
+
+  std::vector<Screen> screens;  // one per key read
+
+ private:
+  const testing::TestPlatform& test_;
+  std::deque<uint8_t> codes_;
+};
+
+struct Viewing {
+  std::vector<Screen> screens;  // the screen at each key wait
+  std::size_t keys_left = 0;
+  bool ran_out = false;
+};
+
+Viewing View(Language language, std::string_view keys) {
+  testing::TestPlatform test;
+  RecordingKeyboard keyboard(test, keys);
+  Platform platform{test.text, test.graphics, keyboard, test.clock};
+  ProgramState state;
+  Viewing viewing;
+  try {
+    HelpViewer(state, platform, language);
+  } catch (const KeyScriptEnded&) {
+    viewing.ran_out = true;
+  }
+  viewing.screens = keyboard.screens;
+  viewing.keys_left = keyboard.Remaining();
+  return viewing;
+}
+
+Screen Rows(std::initializer_list<std::string> top) {
+  Screen screen(top);
+  screen.resize(TextScreen::kRows);
+  return screen;
+}
+
+TEST_F(HelpViewing, PagesBreakAtFormFeedLinesWithAPromptAndEndWithASilentWait) {
+  scratch_.Write("sonoflet.txt", "first\r\nsecond\r\n\fnot shown\r\nthird\r\n\f\r\n\r\nfifth\r\n");
+  const Viewing viewing = View(Language::kDanish, "Space F1 Space");
+  ASSERT_EQ(viewing.screens.size(), 4u);  // two prompts, F1 read as two codes, end wait
+  EXPECT_EQ(viewing.keys_left, 0u);
+  EXPECT_EQ(viewing.screens[0], Rows({"first", "second", "", kDanishPrompt}));
+  // Each later page starts on row 2; an extended key at a prompt is read whole.
+  EXPECT_EQ(viewing.screens[1], Rows({"", "third", "", kDanishPrompt}));
+  EXPECT_EQ(viewing.screens[3], Rows({"", "", "fifth"}));
+}
+
+TEST_F(HelpViewing, TheLanguageChoosesTheFileAndThePrompt) {
+  scratch_.Write("sonoflet.eng", "english\n\f\n");
+  const Viewing english = View(Language::kEnglish, "Space Space");
+  ASSERT_EQ(english.screens.size(), 2u);
+  EXPECT_EQ(english.screens[0], Rows({"english", "", kEnglishPrompt}));
+
+  // No Danish file: nothing is shown and no key is read.
+  const Viewing danish = View(Language::kDanish, "Space");
+  EXPECT_TRUE(danish.screens.empty());
+  EXPECT_EQ(danish.keys_left, 1u);
+}
+
+TEST_F(HelpViewing, EscapeAtAPromptEndsTheViewingAtOnce) {
+  scratch_.Write("sonoflet.txt", "one\n\ftwo\nthree\n");
+  const Viewing viewing = View(Language::kDanish, "Esc Space");
+  EXPECT_EQ(viewing.screens.size(), 1u);
+  EXPECT_EQ(viewing.keys_left, 1u);
+  // Escape at the final wait is only the key that ends it; a new viewing starts again.
+  const Viewing again = View(Language::kDanish, "Space Esc");
+  EXPECT_EQ(again.screens.size(), 2u);
+  EXPECT_EQ(again.screens[1], Rows({"", "three"}));
+}
+
+TEST_F(HelpViewing, FormFeedAndEmptyFiles) {
+  // A file that begins with a form feed shows an empty first page with its prompt.
+  scratch_.Write("sonoflet.txt", "\f\ntext\n");
+  const Viewing first = View(Language::kDanish, "Space Space");
+  ASSERT_EQ(first.screens.size(), 2u);
+  EXPECT_EQ(first.screens[0], Rows({"", kDanishPrompt}));
+  EXPECT_EQ(first.screens[1], Rows({"", "text"}));
+
+  // An empty file shows one empty line and waits.
+  scratch_.Write("sonoflet.txt", "");
+  const Viewing empty = View(Language::kDanish, "");
+  EXPECT_TRUE(empty.ran_out);
+  ASSERT_EQ(empty.screens.size(), 1u);
+  EXPECT_EQ(empty.screens[0], Rows({}));
+}
+
+TEST_F(HelpViewing, LongLinesWrapAndAFullScreenScrolls) {
+  std::string file = std::string(100, 'a') + "\n" + std::string(255, 'b') + "cut\n";
+  scratch_.Write("sonoflet.txt", file);
+  const Viewing wrapped = View(Language::kDanish, "Space");
+  EXPECT_EQ(wrapped.screens[0],
+            Rows({std::string(80, 'a'), std::string(20, 'a'), std::string(80, 'b'),
+                  std::string(80, 'b'), std::string(80, 'b'), std::string(15, 'b')}));
+
+  file.clear();
+  for (int line = 1; line <= 30; ++line) file += "line " + std::to_string(line) + "\n";
+  scratch_.Write("sonoflet.txt", file);
+  const Viewing scrolled = View(Language::kDanish, "Space");
+  EXPECT_EQ(scrolled.screens[0][0], "line 7");
+  EXPECT_EQ(scrolled.screens[0][23], "line 30");
+  EXPECT_EQ(scrolled.screens[0][24], "");
+}
+
+TEST_F(HelpViewing, TheFileInTheCurrentDirectoryComesFirst) {
+  EXPECT_NE(FindHelpFile(Language::kEnglish), "sonoflet.eng");
+  scratch_.Write("sonoflet.eng", "local\n");
+  EXPECT_EQ(FindHelpFile(Language::kEnglish), "sonoflet.eng");
+  EXPECT_EQ(View(Language::kEnglish, "Space").screens[0][0], "local");
+}
+
+// The help files that come with the program.
+
+struct HelpFile {
+  std::string name;
+  Language language;
+  std::string bytes;
+  std::vector<std::vector<std::string>> pages;  // lines of each page, UTF-8
+};
+
+HelpFile LoadShippedHelpFile(const std::string& name, Language language) {
+  HelpFile file{name, language, {}, {{}}};
+  std::ifstream in(std::filesystem::path(testing::SourceDirectory()) / "data" / name,
+                   std::ios::binary);
+  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::size_t start = 0;
+  while (start < file.bytes.size()) {
+    auto end = file.bytes.find('\n', start);
+    if (end == std::string::npos) end = file.bytes.size();
+    std::string line = file.bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '\f') {
+      file.pages.emplace_back();
+    } else {
+      file.pages.back().push_back(line);
+    }
+    start = end + 1;
+  }
+  return file;
+}
+
+std::vector<HelpFile> ShippedHelpFiles() {
+  return {LoadShippedHelpFile("sonoflet.txt", Language::kDanish),
+          LoadShippedHelpFile("sonoflet.eng", Language::kEnglish)};
+}
+
+TEST(ShippedHelpFiles, AreUtf8TextThatTheScreenCanShow) {
+  for (const HelpFile& file : ShippedHelpFiles()) {
+    ASSERT_FALSE(file.bytes.empty()) << file.name << " is missing or empty";
+    ASSERT_TRUE(IsValidUtf8(file.bytes)) << file.name;
+    for (const auto& page : file.pages) {
+      for (const std::string& line : page) {
+        // Every character has a code-page glyph (none is dropped on the way to the
+        // screen), there are no tabs or other control codes, and the line fits a row.
+        EXPECT_EQ(Cp865ToUtf8(Utf8ToCp865(line)), line) << file.name << ": " << line;
+        for (char c : line)
+          EXPECT_GE(static_cast<unsigned char>(c), 32u) << file.name << ": " << line;
+        EXPECT_LT(Utf8ToCp865(line).size(), 80u) << file.name << ": " << line;
+      }
+    }
+  }
+}
+
+TEST(ShippedHelpFiles, SayTheSameInBothLanguages) {
+  const auto files = ShippedHelpFiles();
+  EXPECT_EQ(files[0].pages.size(), files[1].pages.size());
+}
+
+TEST(ShippedHelpFiles, NoPageScrollsOnTheScreen) {
+  for (const HelpFile& file : ShippedHelpFiles()) {
+    testing::ScratchDirectory scratch;
+    scratch.Write(file.name, file.bytes);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path());
+    const Viewing viewing = View(file.language, "Space*" + std::to_string(file.pages.size()));
+    std::filesystem::current_path(previous);
+
+    ASSERT_EQ(viewing.screens.size(), file.pages.size()) << file.name;
+    for (std::size_t p = 0; p < file.pages.size(); ++p) {
+      // Every line of the page is on the screen, from row 1 on the first page and from
+      // row 2 on the others, with the prompt two rows below the last line.
+      const std::size_t top = p == 0 ? 0 : 1;
+      Screen expected(TextScreen::kRows);
+      const auto& lines = file.pages[p];
+      for (std::size_t i = 0; i < lines.size() && top + i < expected.size(); ++i) {
+        std::string line = lines[i];
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        expected[top + i] = line;
+      }
+      if (p + 1 < file.pages.size()) {
+        ASSERT_LE(top + lines.size() + 1, expected.size() - 1) << file.name << " page " << p + 1;
+        expected[top + lines.size() + 1] =
+            file.language == Language::kEnglish ? kEnglishPrompt : kDanishPrompt;
+      } else {
+        ASSERT_LE(top + lines.size(), expected.size() - 1) << file.name << " last page";
+      }
+      EXPECT_EQ(viewing.screens[p], expected) << file.name << " page " << p + 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sonoflet
