@@ -43,6 +43,14 @@ class KeyScriptEnded : public std::exception {
   const char* what() const noexcept override { return "key script ended"; }
 };
 
+// The user closed the program's window while it waited for a key. The program then ends
+// as Escape in the main menu ends it, from wherever it is; a patch not yet saved is
+// dropped, so files on disk stay as they were.
+class CloseRequested : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the window was closed"; }
+};
+
 // The error number for a failed open, create or rename, from errno.
 ErrorNumber ErrorNumberFromErrno(int error_number);
 

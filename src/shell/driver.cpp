@@ -189,23 +189,28 @@ void StartUp(ProgramState& state, Platform& platform, const std::vector<std::str
 
 int RunProgram(ProgramState& state, Platform& platform, const std::vector<std::string>& arguments) {
   StartUp(state, platform, arguments);
-  for (;;) {
-    const uint8_t key = MainMenu(state, platform);
-    if (key == '5') return EndProgram(state, platform, 0);
-    if (key == 27) return EndProgram(state, platform, 9);
-    state.patch.menu_choice = static_cast<MenuChoice>(key - '0');
-    switch (state.patch.menu_choice) {
-      case MenuChoice::kHelp:
-      case MenuChoice::kLanguage:
-        continue;
-      case MenuChoice::kParameters:
-        ParameterEditor(state, platform);
-        continue;
-      default:
-        break;
+  try {
+    for (;;) {
+      const uint8_t key = MainMenu(state, platform);
+      if (key == '5') return EndProgram(state, platform, 0);
+      if (key == 27) return EndProgram(state, platform, 9);
+      state.patch.menu_choice = static_cast<MenuChoice>(key - '0');
+      switch (state.patch.menu_choice) {
+        case MenuChoice::kHelp:
+        case MenuChoice::kLanguage:
+          continue;
+        case MenuChoice::kParameters:
+          ParameterEditor(state, platform);
+          continue;
+        default:
+          break;
+      }
+      while (MakeOnePatch(state, platform) == RunEnd::kNextName) {
+      }
     }
-    while (MakeOnePatch(state, platform) == RunEnd::kNextName) {
-    }
+  } catch (const CloseRequested&) {
+    // Closing the window ends the program as Escape in the main menu does.
+    return EndProgram(state, platform, 9);
   }
 }
 
