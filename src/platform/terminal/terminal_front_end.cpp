@@ -1,11 +1,386 @@
 #include "platform/terminal/terminal_front_end.h"
 
-namespace sonoflet {
+// ncurses draws; keys are read as raw bytes from standard input and decoded by
+// DecodeKey, so that every sequence the terminal sends is ours to interpret.
 
-std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Screens, const FrontEndOptions&,
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <deque>
+#include <fstream>
+#include <optional>
+
+#include "platform/render.h"
+#include "platform/terminal/fatal_signals.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_view.h"
+
+namespace sonoflet {
+namespace {
+
+using terminal::DecodedKey;
+using terminal::TerminalView;
+using terminal::ViewCell;
+
+// How long the input must stay quiet after an ESC before it counts as the Escape key
+// and not as the start of a key sequence.
+constexpr int kEscapeWaitMs = 50;
+
+// ncurses colour numbers of the PC colours 0..7 (the PC has blue where ANSI has red).
+constexpr std::array<short, 8> kCursesColourOfPc = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                                    COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                                    COLOR_YELLOW, COLOR_WHITE};
+
+// Which colours the terminal can show.
+enum class ColourDepth { kNone, kEight, kSixteen };
+
+std::string TerminfoString(const char* capability) {
+  char* value = tigetstr(const_cast<char*>(capability));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  TerminalFrontEnd(Screens screens, const FrontEndOptions& options, SCREEN* curses_screen,
+                   int resize_fd, sigset_t previous_mask, bool locale_has_unicode,
+                   std::unique_ptr<terminal::FatalSignalGuard> guard)
+      : screens_(screens),
+        fixed_clock_(options.clock),
+        text_dump_(options.text_dump),
+        shot_(options.shot),
+        curses_screen_(curses_screen),
+        resize_fd_(resize_fd),
+        previous_mask_(previous_mask),
+        locale_has_unicode_(locale_has_unicode),
+        guard_(std::move(guard)) {
+    SetUpColours();
+    getmaxyx(stdscr, rows_, columns_);
+  }
+
+  ~TerminalFrontEnd() override { RestoreTerminal(); }
+
+  uint8_t ReadKey() override {
+    if (!pending_.empty()) {
+      const uint8_t code = pending_.front();
+      pending_.pop_front();
+      return code;
+    }
+    for (;;) {
+      Present();
+      if (const auto key = TakeKey(true)) return Deliver(*key);
+      const int ready = WaitForInput(input_.empty() ? -1 : kEscapeWaitMs);
+      if (ready == 0 && !input_.empty()) {
+        // Quiet after a partial sequence: it is what it is.
+        if (const auto key = TakeKey(false)) return Deliver(*key);
+      }
+    }
+  }
+
+  bool KeyPressed() override {
+    if (!pending_.empty()) return true;
+    WaitForInput(0);
+    // A sequence still arriving counts: a key is on its way.
+    for (;;) {
+      const DecodedKey decoded = terminal::DecodeKey(input_, true);
+      if (decoded.kind != DecodedKey::Kind::kIgnored) return !input_.empty();
+      input_.erase(0, decoded.length);
+    }
+  }
+
+  TimeOfDay Now() override { return fixed_clock_ ? *fixed_clock_ : SystemTimeOfDay(); }
+
+  void DelayMs(int milliseconds) override {
+    Present();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      // Keys typed meanwhile are kept for later reads.
+      WaitForInput(static_cast<int>(left.count()));
+      Present();
+    }
+  }
+
+  void Present() override {
+    if (!active_) return;
+    const bool graphics = screens_.graphics.IsOpen();
+    const Shown now{graphics, graphics ? screens_.graphics.Revision() : screens_.text.Revision(),
+                    columns_, rows_};
+    if (shown_ && *shown_ == now) return;
+    const TerminalView view =
+        graphics ? terminal::ViewOfGraphicsScreen(screens_.graphics, columns_, rows_)
+                 : terminal::ViewOfTextScreen(screens_.text, columns_, rows_);
+    Paint(view);
+    shown_ = now;
+  }
+
+  void Finish(int) override {
+    if (finished_) return;
+    finished_ = true;
+    RestoreTerminal();
+    if (text_dump_) {
+      std::ofstream out(*text_dump_, std::ios::binary);
+      out << TextScreenToUtf8(screens_.text);
+      if (!out) std::fprintf(stderr, "sonoflet: cannot write %s\n", text_dump_->c_str());
+    }
+    if (shot_) {
+      const IndexedImage image =
+          RenderShownScreen(screens_.text, screens_.graphics, screens_.fonts.font8x16);
+      if (!WritePng(*shot_, image))
+        std::fprintf(stderr, "sonoflet: cannot write %s\n", shot_->c_str());
+    }
+  }
+
+ private:
+  // What is on the terminal now, to redraw only on a change.
+  struct Shown {
+    bool graphics = false;
+    uint64_t revision = 0;
+    int columns = 0;
+    int rows = 0;
+    bool operator==(const Shown&) const = default;
+  };
+
+  uint8_t Deliver(Key key) {
+    if (!key.extended) return key.code;
+    pending_.push_back(key.code);
+    return 0;
+  }
+
+  // The next whole key in the input, dropping bytes that are no key.
+  std::optional<Key> TakeKey(bool more_may_follow) {
+    while (!input_.empty()) {
+      const DecodedKey decoded = terminal::DecodeKey(input_, more_may_follow);
+      if (decoded.kind == DecodedKey::Kind::kNeedMore) return std::nullopt;
+      input_.erase(0, decoded.length);
+      if (decoded.kind == DecodedKey::Kind::kKey) return decoded.key;
+    }
+    return std::nullopt;
+  }
+
+  // Waits up to `timeout_ms` (-1: no limit) for input bytes or a change of the terminal's
+  // size, and takes them in. Returns 0 when nothing came.
+  int WaitForInput(int timeout_ms) {
+    std::array<pollfd, 2> fds = {{{STDIN_FILENO, POLLIN, 0}, {resize_fd_, POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), timeout_ms);
+    if (ready <= 0) return 0;
+    if ((fds[1].revents & POLLIN) != 0) TakeResize();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      std::array<char, 256> buffer{};
+      const ssize_t count = read(STDIN_FILENO, buffer.data(), buffer.size());
+      if (count > 0) {
+        input_.append(buffer.data(), static_cast<std::size_t>(count));
+      } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        HangUp();
+      }
+    }
+    return ready;
+  }
+
+  void TakeResize() {
+    signalfd_siginfo info{};
+    while (read(resize_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    }
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    getmaxyx(stdscr, rows_, columns_);
+    clearok(curscr, TRUE);
+    shown_.reset();
+  }
+
+  // The terminal has gone: the program ends as a hang-up ends it.
+  [[noreturn]] void HangUp() {
+    RestoreTerminal();
+    std::signal(SIGHUP, SIG_DFL);
+    std::raise(SIGHUP);
+    std::_Exit(128 + SIGHUP);
+  }
+
+  void SetUpColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    // Sixteen colours need 16 x 16 pairs (the graphics background may be bright);
+    // with fewer, bright text colours are bold and backgrounds lose their brightness.
+    depth_ = (COLORS >= 16 && COLOR_PAIRS > 256) ? ColourDepth::kSixteen : ColourDepth::kEight;
+    if (depth_ == ColourDepth::kEight && COLOR_PAIRS <= 64) {
+      depth_ = ColourDepth::kNone;
+      return;
+    }
+    const int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
+    for (int background = 0; background < colours; ++background) {
+      for (int foreground = 0; foreground < colours; ++foreground) {
+        init_pair(static_cast<short>(PairOf(foreground, background)), CursesColour(foreground),
+                  CursesColour(background));
+      }
+    }
+  }
+
+  static short CursesColour(int pc_colour) {
+    const short base = kCursesColourOfPc[static_cast<std::size_t>(pc_colour & 7)];
+    return static_cast<short>(pc_colour >= 8 ? base + 8 : base);
+  }
+
+  int PairOf(int foreground, int background) const {
+    const int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
+    return 1 + foreground + colours * background;
+  }
+
+  void CellStyle(const ViewCell& cell, attr_t& attributes, short& pair) const {
+    attributes = cell.blink ? A_BLINK : A_NORMAL;
+    pair = 0;
+    switch (depth_) {
+      case ColourDepth::kSixteen:
+        pair = static_cast<short>(PairOf(cell.foreground, cell.background));
+        break;
+      case ColourDepth::kEight:
+        pair = static_cast<short>(PairOf(cell.foreground & 7, cell.background & 7));
+        if (cell.foreground >= 8) attributes |= A_BOLD;
+        break;
+      case ColourDepth::kNone:
+        if (cell.background != 0) attributes |= A_REVERSE;
+        if (cell.foreground >= 8) attributes |= A_BOLD;
+        break;
+    }
+  }
+
+  // The character itself when the terminal's character set has it, else a stand-in.
+  wchar_t Showable(char32_t glyph) const {
+    if (glyph < 128) return static_cast<wchar_t>(glyph);
+    if (!locale_has_unicode_) {
+      std::mbstate_t state{};
+      std::array<char, MB_LEN_MAX> bytes{};
+      if (std::wcrtomb(bytes.data(), static_cast<wchar_t>(glyph), &state) ==
+          static_cast<std::size_t>(-1)) {
+        return static_cast<wchar_t>(terminal::AsciiStandIn(glyph));
+      }
+    }
+    return static_cast<wchar_t>(glyph);
+  }
+
+  void Paint(const TerminalView& view) {
+    for (int row = 0; row < view.rows; ++row) {
+      for (int column = 0; column < view.columns; ++column) {
+        const ViewCell& cell = view.At(column, row);
+        attr_t attributes = A_NORMAL;
+        short pair = 0;
+        CellStyle(cell, attributes, pair);
+        const std::array<wchar_t, 2> text = {Showable(cell.glyph), L'\0'};
+        cchar_t character{};
+        setcchar(&character, text.data(), attributes, pair, nullptr);
+        mvadd_wch(row, column, &character);
+      }
+    }
+    if (view.cursor) {
+      move(view.cursor->row, view.cursor->column);
+      curs_set(1);
+    } else {
+      curs_set(0);
+    }
+    refresh();
+  }
+
+  void RestoreTerminal() {
+    if (!active_) return;
+    active_ = false;
+    terminal::FatalSignalGuard::Disarm();
+    curs_set(1);
+    endwin();
+    delscreen(curses_screen_);
+    guard_.reset();
+    close(resize_fd_);
+    sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+  }
+
+  Screens screens_;
+  std::optional<TimeOfDay> fixed_clock_;
+  std::optional<std::string> text_dump_;
+  std::optional<std::string> shot_;
+  SCREEN* curses_screen_;
+  int resize_fd_;
+  sigset_t previous_mask_;
+  bool locale_has_unicode_;
+  std::unique_ptr<terminal::FatalSignalGuard> guard_;
+  ColourDepth depth_ = ColourDepth::kNone;
+  int columns_ = 0;
+  int rows_ = 0;
+  std::string input_;            // bytes read and not yet taken as keys
+  std::deque<uint8_t> pending_;  // the second code of an extended key
+  std::optional<Shown> shown_;
+  bool active_ = true;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Screens screens, const FrontEndOptions& options,
                                                std::string& error) {
-  error = "the terminal front end is not available in this build";
-  return nullptr;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error =
+        "the terminal front end needs a terminal on standard input and output "
+        "(--ui=headless runs without one)";
+    return nullptr;
+  }
+  // Only the character type: number reading must not follow the user's locale.
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  const bool locale_has_unicode = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+
+  termios saved_mode{};
+  if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
+    error = std::string("cannot read the terminal's mode: ") + std::strerror(errno);
+    return nullptr;
+  }
+  // Installed before ncurses starts, so that it keeps its own hands off these signals.
+  auto guard = std::make_unique<terminal::FatalSignalGuard>(saved_mode, std::string());
+
+  // Size changes arrive as a readable descriptor, read beside the keys.
+  sigset_t resize_signal;
+  sigemptyset(&resize_signal);
+  sigaddset(&resize_signal, SIGWINCH);
+  sigset_t previous_mask;
+  sigprocmask(SIG_BLOCK, &resize_signal, &previous_mask);
+  const int resize_fd = signalfd(-1, &resize_signal, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (resize_fd < 0) {
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+    error = std::string("cannot watch the terminal's size: ") + std::strerror(errno);
+    return nullptr;
+  }
+
+  SCREEN* curses_screen = newterm(nullptr, stdout, stdin);
+  if (curses_screen == nullptr) {
+    close(resize_fd);
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+    const char* type = std::getenv("TERM");
+    error = std::string("cannot use the terminal (TERM=") + (type != nullptr ? type : "") + ")";
+    return nullptr;
+  }
+  set_term(curses_screen);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  typeahead(-1);
+  terminal::FatalSignalGuard::SetResetSequence(TerminfoString("sgr0") + TerminfoString("cnorm") +
+                                               TerminfoString("rmcup"));
+  return std::make_unique<TerminalFrontEnd>(screens, options, curses_screen, resize_fd,
+                                            previous_mask, locale_has_unicode, std::move(guard));
 }
 
 }  // namespace sonoflet

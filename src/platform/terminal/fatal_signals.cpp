@@ -1,0 +1,78 @@
+#include "platform/terminal/fatal_signals.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+
+namespace sonoflet::terminal {
+namespace {
+
+constexpr std::array<int, 9> kFatalSignals = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT,
+                                              SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+
+// A signal handler is given no context, so what it restores has to live at namespace
+// scope: the one place in the program that does so. Written only while no handler can
+// run on it (armed is false), read only by the handler.
+struct RestoreRecord {
+  std::atomic<bool> armed{false};
+  termios mode{};
+  std::array<char, 256> reset{};
+  std::size_t reset_length = 0;
+  std::array<struct sigaction, kFatalSignals.size()> previous{};
+};
+constinit RestoreRecord record;
+
+void OnFatalSignal(int signal_number) {
+  if (record.armed.exchange(false)) {
+    // Only async-signal-safe calls here.
+    ssize_t written = write(STDOUT_FILENO, record.reset.data(), record.reset_length);
+    (void)written;
+    tcsetattr(STDIN_FILENO, TCSANOW, &record.mode);
+  }
+  // The handler was installed with SA_RESETHAND: the signal, blocked while this runs,
+  // takes its default course once the handler returns.
+  raise(signal_number);
+}
+
+void StoreReset(const std::string& reset_sequence) {
+  record.reset_length = std::min(reset_sequence.size(), record.reset.size() - 1);
+  std::memcpy(record.reset.data(), reset_sequence.data(), record.reset_length);
+}
+
+}  // namespace
+
+FatalSignalGuard::FatalSignalGuard(const termios& saved_mode, const std::string& reset_sequence) {
+  record.armed = false;
+  record.mode = saved_mode;
+  StoreReset(reset_sequence);
+  record.armed = true;
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &action, &record.previous[i]);
+  }
+}
+
+FatalSignalGuard::~FatalSignalGuard() {
+  record.armed = false;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &record.previous[i], nullptr);
+  }
+}
+
+void FatalSignalGuard::SetResetSequence(const std::string& reset_sequence) {
+  const bool was_armed = record.armed.exchange(false);
+  StoreReset(reset_sequence);
+  record.armed = was_armed;
+}
+
+void FatalSignalGuard::Disarm() {
+  record.armed = false;
+}
+
+}  // namespace sonoflet::terminal
