@@ -1,23 +1,288 @@
 #include "patchfile/input_patch.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/files.h"
 #include "platform/line_input.h"
+#include "platform/little_endian.h"
+#include "platform/numbers.h"
 #include "platform/screen_text.h"
 
 namespace sonoflet {
+namespace {
+
+// Offsets (from 0) of the header fields the loading reads and adjusts.
+constexpr std::size_t kWaveSizeOffset = 247;
+constexpr std::size_t kLoopStartOffset = 251;
+constexpr std::size_t kLoopEndOffset = 255;
+constexpr std::size_t kModesOffset = 294;
+constexpr uint8_t kSixteenBitMode = 0x01;
+
+constexpr std::size_t kInputLineLength = 40;
+constexpr int64_t kMaxRepeatCount = 65535;
+
+// The bytes of a file in order; past its end every byte reads as 0.
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  uint8_t Next() { return position_ < bytes_.size() ? bytes_[position_++] : 0; }
+  void Skip(uint64_t count) {
+    const uint64_t left = bytes_.size() - position_;
+    position_ = count >= left ? bytes_.size() : position_ + static_cast<std::size_t>(count);
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+struct FileHeader {
+  std::array<uint8_t, kPatchHeaderSize> bytes{};
+  bool sixteen_bit = false;
+  uint16_t wave_size = 0;  // as announced: bytes of 16-bit data, or 8-bit samples
+  uint16_t loop_start = 0;
+  uint16_t loop_end = 0;
+};
+
+FileHeader ReadHeader(ByteReader& reader) {
+  FileHeader header;
+  for (auto& byte : header.bytes) byte = reader.Next();
+  header.wave_size = GetLe16(header.bytes, kWaveSizeOffset);
+  header.loop_start = GetLe16(header.bytes, kLoopStartOffset);
+  header.loop_end = GetLe16(header.bytes, kLoopEndOffset);
+  header.sixteen_bit = (header.bytes[kModesOffset] & kSixteenBitMode) != 0;
+  return header;
+}
+
+// An 8-bit sample becomes the high byte of its word.
+uint16_t ReadSampleWord(ByteReader& reader, bool sixteen_bit) {
+  if (!sixteen_bit) return static_cast<uint16_t>(reader.Next() << 8);
+  const uint8_t low = reader.Next();
+  const uint8_t high = reader.Next();
+  return static_cast<uint16_t>(low | (high << 8));
+}
+
+// A count in samples: 16-bit data announce bytes.
+uint16_t InSamples(uint16_t announced, bool sixteen_bit) {
+  return sixteen_bit ? static_cast<uint16_t>(announced / 2) : announced;
+}
+
+uint16_t CutToLoaded(uint16_t length) {
+  return static_cast<uint16_t>(std::min<int>(length, kMaxLoadedSamples));
+}
+
+// A mixed or multiplied sample back into the 16-bit range (32,768 can arise).
+uint16_t CombinedWord(Real value) {
+  const int64_t rounded = RoundToInteger(value);
+  return SampleWord(static_cast<int32_t>(std::clamp<int64_t>(rounded, -32768, 32767)));
+}
+
+Real MixedSample(Real mix_weight, int32_t first, int32_t second) {
+  if (mix_weight == kVolumeWeight) {
+    return RoundHalfEven(static_cast<Real>(first) * static_cast<Real>(second) / 32768.0L);
+  }
+  if (mix_weight == kAbsoluteVolumeWeight) {
+    return RoundHalfEven(static_cast<Real>(first) * static_cast<Real>(std::abs(second)) / 32768.0L);
+  }
+  return RoundHalfEven(mix_weight * static_cast<Real>(second) / 100.0L) +
+         RoundHalfEven(static_cast<Real>(first) * (100.0L - std::abs(mix_weight)) / 100.0L);
+}
+
+// The file's bytes, at most `limit` of them: no pass reads further.
+std::vector<uint8_t> ReadFileBytes(const std::string& name, uint64_t limit) {
+  InputFile file(name);
+  std::vector<uint8_t> bytes;
+  while (bytes.size() < limit) {
+    const auto byte = file.TryReadByte();
+    if (!byte) break;
+    bytes.push_back(*byte);
+  }
+  return bytes;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The text before the first blank, and the rest after it.
+std::string TakeToken(std::string& rest, bool& had_rest) {
+  const auto blank = rest.find(' ');
+  had_rest = blank != std::string::npos;
+  std::string token = rest.substr(0, blank);
+  rest = had_rest ? rest.substr(blank + 1) : std::string();
+  return token;
+}
+
+void ReplaceFirst(std::string& line, char mark, const char* replacement) {
+  if (const auto at = line.find(mark); at != std::string::npos) line.replace(at, 1, replacement);
+}
+
+}  // namespace
+
+void ShowInputHelp(Language language, TextScreen& screen) {
+  const bool english = IsEnglish(language);
+  screen.GotoXY(1, 15);
+  if (english) {
+    screen.WriteLine(Padded(" Enter name of the file to be used as basic waveform.", 76));
+    screen.WriteLine(
+        Padded(" You can enter two file names followed by the influence (0-100) for file #2.", 76));
+    screen.WriteLine(
+        Padded(" If entering \"+\" after the second file name, the file#2 will be appended.", 76));
+    screen.WriteLine(Padded(
+        " If entering \">\" or \"<\" after the second file name, the file#2 will become", 76));
+    screen.WriteLine(Padded(" the volume (\"<\"=absolute volume) of the data of file#1.", 76));
+  } else {
+    screen.WriteLine(
+        Padded(" Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").", 76));
+    screen.WriteLine(
+        Padded(" Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2.", 76));
+    screen.WriteLine(
+        Padded(" Hvis der tastes \"+\" efter filnavn nr. 2, vil denne lægges i forlængelse.", 76));
+    screen.WriteLine(
+        Padded(" Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke", 75));
+    screen.WriteLine(Padded(" (\"<\"=absolut lydstyrke) for data i fil nr. 1.", 76));
+  }
+  WriteAt(screen, 4, 6, english ? " File name - in         : " : " Filnavn - ind          : ");
+}
+
+InputNames ParseInputLine(std::string line) {
+  InputNames input;
+  ReplaceFirst(line, '+', "200");
+  ReplaceFirst(line, '>', "300");
+  ReplaceFirst(line, '<', "400");
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+
+  bool more = false;
+  input.input_name1 = TakeToken(line, more);
+  if (more) input.input_name2 = TakeToken(line, more);
+  if (more) input.mix_weight = ReadReal(TakeToken(line, more));
+  if (more) {
+    const int64_t repeat = ReadInteger(TakeToken(line, more));
+    input.repeat_count =
+        repeat >= 1 && repeat <= kMaxRepeatCount ? static_cast<uint16_t>(repeat) : 1;
+  }
+  if (input.input_name1 == "-") input.input_name1 = kDefaultName;
+  if (input.input_name2 == "-") input.input_name2 = input.input_name1;
+  return input;
+}
 
 InputAnswer EnterInputNames(ProgramState& state, Platform& platform) {
-  // Placeholder until the loading lands: the first name only.
-  WriteAt(platform.text, 4, 6, IsEnglish(state.language) ? " File name - in         : "
-                                                          : " Filnavn - ind          : ");
+  ShowInputHelp(state.language, platform.text);
   platform.text.GotoXY(30, 6);
-  std::string line = ReadLine(platform.text, platform.keyboard, 40);
+  std::string line = ReadLine(platform.text, platform.keyboard, kInputLineLength);
   if (line.empty()) line = state.patch.last_patch_name;
   if (line == "*") return InputAnswer::kBackToMenu;
-  state.input = InputNames{};
-  state.input.input_name1 = line.substr(0, line.find(' '));
+  state.input = ParseInputLine(std::move(line));
+  if (SameFileName(state.input.input_name1, state.patch.patch_name)) {
+    return InputAnswer::kBackToNamePrompt;
+  }
   return InputAnswer::kLoad;
 }
 
-void LoadInputPatch(ProgramState& state) { (void)state; }
+bool IsUsableWeight(Real mix_weight) {
+  return mix_weight == kAppendWeight || mix_weight == kVolumeWeight ||
+         mix_weight == kAbsoluteVolumeWeight || (mix_weight >= -100.0L && mix_weight <= 100.0L);
+}
+
+void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
+  ByteReader reader(file);
+  const FileHeader header = ReadHeader(reader);
+  wave.samples.Fill(0);
+  wave.loaded_header = header.bytes;
+  wave.wave_length = CutToLoaded(InSamples(header.wave_size, header.sixteen_bit));
+  wave.loop_start = CutToLoaded(InSamples(header.loop_start, header.sixteen_bit));
+  wave.loop_end = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
+  if (!header.sixteen_bit) {
+    // The saved wave is 16-bit: the kept header announces it so.
+    wave.loaded_header[kModesOffset] |= kSixteenBitMode;
+    PutLe16(wave.loaded_header, kWaveSizeOffset, static_cast<uint16_t>(2 * wave.wave_length));
+    PutLe16(wave.loaded_header, kLoopStartOffset, static_cast<uint16_t>(2 * wave.loop_start));
+    PutLe16(wave.loaded_header, kLoopEndOffset, static_cast<uint16_t>(2 * wave.loop_end));
+  }
+  // A wave length of 0 loads the whole buffer's worth.
+  const int count = wave.wave_length == 0 ? kMaxLoadedSamples : wave.wave_length;
+  for (int i = 0; i < count; ++i) wave.samples[i] = ReadSampleWord(reader, header.sixteen_bit);
+}
+
+void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weight, uint32_t pass,
+                 uint32_t repeat_count) {
+  ByteReader reader(second_file);
+  const FileHeader header = ReadHeader(reader);
+  const int64_t size2 = CutToLoaded(InSamples(header.wave_size, header.sixteen_bit));
+  const int64_t end2 = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
+  const uint64_t skipped_bytes =
+      static_cast<uint64_t>(repeat_count - 1) * (header.sixteen_bit ? 2u : 1u);
+  // Every repeat_count-th sample of the file is used.
+  const auto next_used = [&] {
+    const uint16_t word = ReadSampleWord(reader, header.sixteen_bit);
+    reader.Skip(skipped_bytes);
+    return word;
+  };
+  const int64_t r = pass;
+  const int64_t n = repeat_count;
+
+  if (mix_weight == kAppendWeight) {
+    // Both lengths stay below 65,536: each was cut to the buffer before.
+    if (pass == 0) {
+      wave.loop_end = static_cast<uint16_t>(wave.loop_end + end2);
+      wave.wave_length = static_cast<uint16_t>(wave.wave_length + end2);
+    }
+    const int64_t loop_end = wave.loop_end;
+    for (int64_t i = loop_end - end2 + r * end2 / n; i < kMaxLoadedSamples && i < loop_end + end2;
+         ++i) {
+      wave.samples[i] = next_used();
+    }
+    return;
+  }
+
+  wave.wave_length = static_cast<uint16_t>(std::min<int64_t>(wave.wave_length, size2));
+  wave.loop_end = static_cast<uint16_t>(std::min<int64_t>(wave.loop_end, end2));
+  for (int64_t i = r * end2 / n; i < (r + 1) * end2 / n; ++i) {
+    const int32_t first = SignedSample(wave.samples[i]);
+    const int32_t second = SignedSample(next_used());
+    wave.samples[i] = CombinedWord(MixedSample(mix_weight, first, second));
+  }
+}
+
+void FinishCombination(Wave& wave) {
+  wave.wave_length = CutToLoaded(wave.wave_length);
+  wave.loop_end = CutToLoaded(wave.loop_end);
+  wave.loaded_header[kModesOffset] |= kSixteenBitMode;
+  PutLe16(wave.loaded_header, kWaveSizeOffset, static_cast<uint16_t>(2 * wave.wave_length));
+  PutLe16(wave.loaded_header, kLoopEndOffset, static_cast<uint16_t>(2 * wave.loop_end));
+}
+
+void CombineSecondPatch(ProgramState& state, uint16_t repeat_count) {
+  const InputNames& input = state.input;
+  const std::string name = input.input_name2 + ".pat";
+  if (input.input_name2.empty() || !IsUsableWeight(input.mix_weight) || !FileExists(name)) return;
+  const uint32_t n = std::max<uint32_t>(repeat_count, 1);
+  // No pass reads beyond twice the cut loop end of used samples, each followed by n - 1
+  // skipped ones.
+  const uint64_t limit = kPatchHeaderSize + 2ull * n * 2ull * kMaxLoadedSamples;
+  const std::vector<uint8_t> bytes = ReadFileBytes(name, limit);
+  for (uint32_t pass = 0; pass < n; ++pass)
+    CombinePass(state.wave, bytes, input.mix_weight, pass, n);
+  FinishCombination(state.wave);
+}
+
+void LoadInputPatch(ProgramState& state) {
+  state.wave.reuse_loaded_header = true;
+  {
+    const std::vector<uint8_t> bytes = ReadFileBytes(state.input.input_name1 + ".pat",
+                                                     kPatchHeaderSize + 2ull * kMaxLoadedSamples);
+    LoadFirstPatch(state.wave, bytes);
+  }
+  CombineSecondPatch(state, state.input.repeat_count);
+}
 
 }  // namespace sonoflet

@@ -1,5 +1,14 @@
 #pragma once
 // The user-defined patch: its input line, and loading and combining the input files.
+//
+// Loaded files are never trusted: every byte past the end of a file reads as 0, and
+// lengths that announce more than the sample buffer holds are cut to what was loaded,
+// so that a short, odd or hostile file loads without touching anything outside the
+// buffer or wrapping a 16-bit count.
+
+#include <cstdint>
+#include <span>
+#include <string>
 
 #include "platform/platform.h"
 #include "state/program_state.h"
@@ -8,10 +17,42 @@ namespace sonoflet {
 
 enum class InputAnswer { kLoad, kBackToMenu, kBackToNamePrompt };
 
+// The weights of the input line's marks: "+" appends, ">" uses the second file as the
+// volume, "<" as the absolute volume.
+inline constexpr Real kAppendWeight = 200.0L;
+inline constexpr Real kVolumeWeight = 300.0L;
+inline constexpr Real kAbsoluteVolumeWeight = 400.0L;
+
 // Shows the help and reads the input line into state.input.
 InputAnswer EnterInputNames(ProgramState& state, Platform& platform);
 
+// The help block from row 15 and the label of the input line.
+void ShowInputHelp(Language language, TextScreen& screen);
+
+// Splits an input line that is neither empty nor "*": marks become their weights, then
+// the names, the weight and the repeat number (a number outside 1..65,535 counts as 1).
+InputNames ParseInputLine(std::string line);
+
 // Loads InputName1 + ".pat" (which exists) into state.wave and combines the second file.
 void LoadInputPatch(ProgramState& state);
+
+// Brings InputName2 + ".pat" into the loaded wave `repeat_count` times.
+void CombineSecondPatch(ProgramState& state, uint16_t repeat_count);
+
+// Whether the weight brings a second file in at all: append, the two volumes, or a
+// mixing weight within -100..100.
+bool IsUsableWeight(Real mix_weight);
+
+// The first file's bytes into the buffer (cleared first), its lengths and LoadedHeader.
+void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file);
+
+// One pass (0 <= pass < repeat_count) of the second file's bytes into the loaded wave. `mix_weight`
+// must be usable. Appending may leave the lengths beyond the buffer until FinishCombination.
+void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weight, uint32_t pass,
+                 uint32_t repeat_count);
+
+// After the passes that used the second file: the lengths are cut to the buffer and
+// LoadedHeader announces the combined 16-bit wave.
+void FinishCombination(Wave& wave);
 
 }  // namespace sonoflet

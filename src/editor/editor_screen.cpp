@@ -1,0 +1,199 @@
+#include "editor/editor_screen.h"
+
+#include <algorithm>
+
+#include "patchfile/sample_output.h"
+#include "platform/numbers.h"
+#include "platform/screen_text.h"
+
+namespace sonoflet {
+namespace {
+
+constexpr int kStatusBottom = 89;
+constexpr int kHelpLeft = 500;
+constexpr int kHelpRight = 639;
+constexpr int kHelpBottom = 99;
+
+// The decimal text of v right-aligned in `width` characters, wider when needed.
+std::string RightAligned(long long value, std::size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+void VerticalLines(GraphicsScreen& graphics, int first_x, int last_x, int bottom_y) {
+  for (int x = first_x; x <= last_x; ++x) graphics.Line(x, 1, x, bottom_y);
+}
+
+bool WideScreen(const ProgramState& state) {
+  return state.graphics.screen_max_x >= 400;
+}
+
+struct HelpText {
+  int y;
+  const char* english;
+  const char* danish;
+};
+
+constexpr HelpText kHelpTexts[] = {
+    {95, "INS/DEL : -> up/down", "INS/DEL : -> op/ned"},
+    {105, "PgUp/PgDn page no.", "PgUp/PgDn sidenummer"},
+    {125, "Arrow le/ri move cursor", "Pil ve/hj bevæg markør"},
+    {135, "Arrow up/dn move wave", "Pil op/ned bevæg kurve"},
+    {145, "HOME go to first page", "HOME bevæger til start"},
+    {155, "END  go to last page", "END bevæger til slut"},
+    {170, "F1-F12 : Effects", "F1-F12 : Effekter"},
+    {185, "SH+F1  : X-Offset", "SH+F1  : X-Forskyd"},
+    {195, "SH+F2  : Y-Offset", "SH+F2  : Y-Forskyd"},
+    {205, "SH+F3  : Upside down", "SH+F3  : Omvendt"},
+    {215, "SH+F4  : Reverse", "SH+F4  : Baglæns"},
+    {225, "SH+F5  : Exchange bm-em", "SH+F5  : Ombyt bm-sm"},
+    {235, "SH+F6  : Delete bm-em", "SH+F6  : Slet bm-sm"},
+    {245, "SH+F7  : Copy bm-em", "SH+F7  : Kopier bm-sm"},
+    {255, "SH+F8  : Move bm-em", "SH+F8  : Flyt bm-sm"},
+    {265, "SH+F9  : Begin mark.", "SH+F9  : Begynd mærk."},
+    {275, "SH+F10 : End mark.", "SH+F10 : Slut mærk."},
+    {290, "CTRL+F1-F8 : Speed", "CTRL+F1-F8 : Hastighed"},
+    {300, "CTRL+F9 : Parameters", "CTRL+F9 : Parametre"},
+    {310, "CTRL+F10: Extend to max.", "CTRL+F10: Udvid til max."},
+    {320, "CTRL+F11: Volume/Tremolo", "CTRL+F11: Lydstyrke"},
+    {330, "CTRL+F12: Volume var.", "CTRL+F12: Lydstyrke var."},
+    {340, "CTRL+LFT: Home - x", "CTRL+Ven: Start - x"},
+    {350, "CTRL+RGT: End  - x", "CTRL+Hjr: Slut  - x"},
+    {360, "CTRL+UP : Up   - y", "CTRL+Op : Op  - y"},
+    {370, "CTRL+DWN: Down - y", "CTRL+Ned: Ned - y"},
+    {390, " .  : Set dot here", " .  : Sæt punkt her"},
+    {410, "SPACE : Undo", "SPACE : Fortryd"},
+    {420, "ESC   : Save and exit", "ESC   : Gem og afslut"},
+    {430, "Enter : Set beginning", "Enter : Sæt begyndelse"},
+};
+constexpr int kUndoHelpY = 410;
+
+}  // namespace
+
+void DrawPage(ProgramState& state, GraphicsScreen& graphics, bool clear, const PagePlotter& plot) {
+  const ColourSettings& colours = state.colours;
+  const Wave& wave = state.wave;
+  const EditorState& editor = state.editor;
+  if (clear) {
+    graphics.SetColour(0);
+    VerticalLines(graphics, 1, kWaveAreaRight, state.graphics.screen_max_y);
+    graphics.SetColour(colours.wave_colour);
+  }
+  const int first = kPageSamples * editor.edit_page;
+  for (int i = first; i < first + kPageSamples; ++i) {
+    if (i < wave.loop_end) {
+      // Inside the marked block the colour in force stays: DrawingColour from the
+      // sample before.
+      if (i >= editor.end_mark || i < editor.begin_mark) graphics.SetColour(colours.wave_colour);
+      const bool before_loop = i < wave.loop_start;
+      if (before_loop) graphics.SetColour((graphics.Colour() + 8) % 16);
+      plot(static_cast<uint16_t>(i % kPageSamples + 1), wave.samples[i]);
+      if (before_loop) graphics.SetColour((graphics.Colour() + 8) % 16);
+    }
+    graphics.SetColour(colours.drawing_colour);
+  }
+}
+
+void DrawPage(ProgramState& state, GraphicsScreen& graphics, bool clear) {
+  DrawPage(state, graphics, clear, [&state, &graphics](uint16_t index, uint16_t value) {
+    PlotSample(state, graphics, index, value);
+  });
+}
+
+int CursorLineX(const ProgramState& state) {
+  const int32_t cursor = state.editor.edit_cursor;
+  return WideScreen(state) ? 2 * cursor + 20 : cursor;
+}
+
+void DrawCursorLine(const ProgramState& state, GraphicsScreen& graphics) {
+  const int x = CursorLineX(state);
+  graphics.Line(x, 1, x, state.graphics.screen_max_y);
+}
+
+void EraseCursorLine(const ProgramState& state, GraphicsScreen& graphics) {
+  graphics.SetColour(0);
+  DrawCursorLine(state, graphics);
+  graphics.SetColour(state.colours.drawing_colour);
+}
+
+int MarkerY(int screen_max_y, int32_t level) {
+  const Real height = static_cast<Real>(screen_max_y);
+  return static_cast<int>(
+      RoundToInteger(height / 2.01L - height * static_cast<Real>(level) / 80000.0L));
+}
+
+void DrawMarker(const ProgramState& state, GraphicsScreen& graphics) {
+  graphics.OutTextXY(4, MarkerY(state.graphics.screen_max_y, state.editor.marker_level), "->");
+}
+
+void EraseMarker(const ProgramState& state, GraphicsScreen& graphics) {
+  graphics.SetColour(0);
+  DrawMarker(state, graphics);
+  graphics.SetColour(state.colours.drawing_colour);
+}
+
+std::array<StatusLine, 8> StatusLines(const ProgramState& state) {
+  const EditorState& editor = state.editor;
+  const Wave& wave = state.wave;
+  const int pages = (static_cast<int>(wave.loop_end) - 1) / kPageSamples + 1;
+  return {{
+      {10, "x   : " + RightAligned(editor.CursorSample(), 5)},
+      {20, "y   : " + RightAligned(RoundToInteger(editor.effect_parameter), 3)},
+      {30, "Hor.: " + std::string(1, static_cast<char>('0' + editor.bump_height / 100))},
+      {40, "Ver.: " + std::string(1, static_cast<char>('0' + editor.cursor_step))},
+      {50, "Per.: " + RightAligned(wave.loop_end, 5)},
+      {60, "Beg.: " + RightAligned(wave.loop_start, 5)},
+      {70, "Mar.: " + RightAligned(editor.begin_mark, 5) + "-" + RightAligned(editor.end_mark, 5)},
+      {80, "Side: " + RightAligned(editor.edit_page + 1, 3) + " / " + RightAligned(pages, 3)},
+  }};
+}
+
+void DrawStatusLines(const ProgramState& state, GraphicsScreen& graphics) {
+  graphics.SetColour(0);
+  VerticalLines(graphics, kPanelLeft, state.graphics.screen_max_x, kStatusBottom);
+  graphics.SetColour(state.colours.drawing_colour);
+  for (const StatusLine& line : StatusLines(state)) {
+    graphics.OutTextXY(kPanelLeft, line.y, line.text);
+  }
+}
+
+void ShowKeyHelp(const ProgramState& state, GraphicsScreen& graphics) {
+  graphics.SetColour(0);
+  VerticalLines(graphics, kHelpLeft, kHelpRight, kHelpBottom);
+  graphics.SetColour(state.colours.drawing_colour);
+  DrawKeyHelp(graphics, state.language, state.editor.undo_available);
+}
+
+void DrawKeyHelp(GraphicsScreen& graphics, Language language, bool undo) {
+  const bool english = IsEnglish(language);
+  for (const HelpText& help : kHelpTexts) {
+    if (help.y == kUndoHelpY && !undo) continue;
+    graphics.OutTextXY(kPanelLeft, help.y, Cp865(english ? help.english : help.danish));
+  }
+}
+
+void ClearPanel(const ProgramState& state, GraphicsScreen& graphics) {
+  graphics.SetColour(0);
+  VerticalLines(graphics, kPanelLeft, state.graphics.screen_max_x, state.graphics.screen_max_y);
+  graphics.SetColour(state.colours.drawing_colour);
+}
+
+void DrawParameterView(const ProgramState& state, GraphicsScreen& graphics) {
+  for (int position = 277; position <= 294; ++position) {
+    const int label = position > 288 ? position - 287 : position - 269;
+    const int y = position > 288 ? 12 * (position - 286) : 12 * (position - 266);
+    const uint8_t byte = state.wave.loaded_header[static_cast<std::size_t>(position - 1)];
+    graphics.OutTextXY(450, y, RightAligned(label, 3) + " : " + RightAligned(byte, 3));
+  }
+  graphics.OutTextXY(450, 340, IsEnglish(state.language) ? "Press a key" : "Tryk en tast");
+}
+
+void EraseColumns(const ProgramState& state, GraphicsScreen& graphics, int first_x, int last_x) {
+  graphics.SetColour(0);
+  VerticalLines(graphics, std::max(first_x, 1), std::min(last_x, kWaveAreaRight),
+                state.graphics.screen_max_y);
+  graphics.SetColour(state.colours.drawing_colour);
+}
+
+}  // namespace sonoflet

@@ -1,0 +1,57 @@
+#pragma once
+// What the waveform editor draws: the page of the wave, the cursor line, the level
+// marker, the status lines, the key-help panel and the parameter view.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/graphics_screen.h"
+#include "state/program_state.h"
+
+namespace sonoflet {
+
+inline constexpr int kPageSamples = 200;
+inline constexpr int kWaveAreaRight = 425;  // the page is drawn in x = 1..425
+inline constexpr int kPanelLeft = 430;      // status lines and key help from here
+
+// Plots one sample of a page: index 1..200 and the sample word.
+using PagePlotter = std::function<void(uint16_t index, uint16_t value)>;
+
+// Draws the page EditPage: the period in WaveColour, the marked block in DrawingColour,
+// samples before the loop start in the other half of the palette. With `clear` the
+// wave area is erased first. `plot` stands in for PlotSample.
+void DrawPage(ProgramState& state, GraphicsScreen& graphics, bool clear, const PagePlotter& plot);
+void DrawPage(ProgramState& state, GraphicsScreen& graphics, bool clear);
+
+// The x of the cursor line, which is where the sample at column EditCursor - 1 is drawn.
+int CursorLineX(const ProgramState& state);
+void DrawCursorLine(const ProgramState& state, GraphicsScreen& graphics);
+void EraseCursorLine(const ProgramState& state, GraphicsScreen& graphics);
+
+// The y of the top of the "->" marker for a level.
+int MarkerY(int screen_max_y, int32_t level);
+void DrawMarker(const ProgramState& state, GraphicsScreen& graphics);
+void EraseMarker(const ProgramState& state, GraphicsScreen& graphics);
+
+// The eight status lines (text and y), and drawing them over a cleared status area.
+struct StatusLine {
+  int y = 0;
+  std::string text;
+};
+std::array<StatusLine, 8> StatusLines(const ProgramState& state);
+void DrawStatusLines(const ProgramState& state, GraphicsScreen& graphics);
+
+// Clears the top of the panel and draws the key help.
+void ShowKeyHelp(const ProgramState& state, GraphicsScreen& graphics);
+void DrawKeyHelp(GraphicsScreen& graphics, Language language, bool undo);
+
+// Clears the whole right-hand panel, x = 430..ScreenMaxX.
+void ClearPanel(const ProgramState& state, GraphicsScreen& graphics);
+// The envelope and modulation bytes of LoadedHeader with their labels.
+void DrawParameterView(const ProgramState& state, GraphicsScreen& graphics);
+
+// Erases vertical lines x = first..last (clipped to the wave area) in colour 0.
+void EraseColumns(const ProgramState& state, GraphicsScreen& graphics, int first_x, int last_x);
+
+}  // namespace sonoflet

@@ -1,0 +1,162 @@
+#include "editor/navigation.h"
+
+#include "editor/editor_screen.h"
+#include "platform/key_codes.h"
+
+namespace sonoflet {
+
+void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
+  EditorState& editor = state.editor;
+  EraseCursorLine(state, graphics);
+  switch (scan_code) {
+    case keys::kLeft:
+      if (editor.cursor_step <= editor.edit_cursor) editor.edit_cursor -= editor.cursor_step;
+      break;
+    case keys::kRight:
+      if (editor.edit_cursor < 201 - editor.cursor_step) editor.edit_cursor += editor.cursor_step;
+      break;
+    case keys::kCtrlLeft:
+      editor.edit_cursor = 0;
+      break;
+    case keys::kCtrlRight:
+      // The first sample after the period when it lies on this page.
+      editor.edit_cursor = kPageSamples;
+      if (kPageSamples * editor.edit_page + kPageSamples > state.wave.loop_end) {
+        editor.edit_cursor = state.wave.loop_end % kPageSamples;
+      }
+      break;
+    default:
+      break;
+  }
+  DrawPage(state, graphics, false);
+}
+
+void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
+  EditorState& editor = state.editor;
+  const int loop_end = state.wave.loop_end;
+  if (loop_end <= kPageSamples) return;
+  switch (scan_code) {
+    case keys::kPgUp:
+      if (kPageSamples * editor.edit_page + kPageSamples < loop_end) ++editor.edit_page;
+      break;
+    case keys::kPgDn:
+      if (editor.edit_page >= 1) --editor.edit_page;
+      break;
+    case keys::kHome:
+      editor.edit_page = 0;
+      break;
+    case keys::kEnd:
+      editor.edit_page = static_cast<int16_t>((loop_end - 1) / kPageSamples);
+      break;
+    default:
+      break;
+  }
+  DrawPage(state, graphics, true);
+}
+
+void MoveMarker(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
+  EditorState& editor = state.editor;
+  EraseMarker(state, graphics);
+  switch (scan_code) {
+    case keys::kIns:
+    case keys::kAltIns:
+      if (editor.marker_level + editor.marker_step <= 32767) {
+        editor.marker_level += editor.marker_step;
+      }
+      break;
+    case keys::kDel:
+    case keys::kAltDel:
+      if (editor.marker_level - editor.marker_step >= -32768) {
+        editor.marker_level -= editor.marker_step;
+      }
+      break;
+    case keys::kCtrlUp:
+      editor.marker_level = 32767;
+      break;
+    case keys::kCtrlDown:
+      editor.marker_level = -32768;
+      break;
+    default:
+      break;
+  }
+  DrawMarker(state, graphics);
+  editor.effect_parameter = static_cast<Real>(editor.marker_level) / 328.0L;
+}
+
+void ChangeStep(EditorState& editor, uint8_t scan_code) {
+  switch (scan_code) {
+    case keys::kCtrlF1:
+    case keys::kCtrlIns:
+      if (editor.marker_step < kMarkerStepLimit) editor.marker_step *= 2;
+      break;
+    case keys::kCtrlF1 + 1:
+    case keys::kCtrlDel:
+      if (editor.marker_step > 0) editor.marker_step /= 2;
+      break;
+    case keys::kCtrlF1 + 2:
+      if (editor.bump_height < 900)
+        editor.bump_height = static_cast<int16_t>(editor.bump_height + 100);
+      break;
+    case keys::kCtrlF1 + 3:
+      if (editor.bump_height > 100)
+        editor.bump_height = static_cast<int16_t>(editor.bump_height - 100);
+      break;
+    case keys::kCtrlF1 + 4:
+      if (editor.cursor_step < 9) ++editor.cursor_step;
+      break;
+    case keys::kCtrlF1 + 5:
+      if (editor.cursor_step > 1) --editor.cursor_step;
+      break;
+    case keys::kCtrlF1 + 6:
+      if (editor.bump_width < 9) ++editor.bump_width;
+      break;
+    case keys::kCtrlF1 + 7:
+      if (editor.bump_width > 1) --editor.bump_width;
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+uint8_t NextColour(uint8_t colour, uint8_t after_fifteen) {
+  return colour < 15 ? static_cast<uint8_t>(colour + 1) : after_fifteen;
+}
+}  // namespace
+
+void ChangeDisplay(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
+  ColourSettings& colours = state.colours;
+  switch (scan_code) {
+    case keys::kAltF1 + 8:  // Alt+F9
+      colours.plot_style =
+          colours.plot_style < 3 ? static_cast<uint8_t>(colours.plot_style + 1) : 1;
+      DrawPage(state, graphics, true);
+      break;
+    case keys::kAltF1 + 9:  // Alt+F10: the background changes the whole screen at once
+      do {
+        graphics.SetBackgroundColour(
+            NextColour(static_cast<uint8_t>(graphics.BackgroundColour()), 0));
+        colours.background_colour = static_cast<uint8_t>(graphics.BackgroundColour());
+      } while (colours.background_colour == colours.drawing_colour ||
+               colours.background_colour == colours.wave_colour);
+      break;
+    case keys::kAltF11:
+      do {
+        colours.drawing_colour = NextColour(colours.drawing_colour, 1);
+      } while (colours.wave_colour == colours.drawing_colour ||
+               colours.drawing_colour == colours.background_colour);
+      DrawPage(state, graphics, true);
+      break;
+    case keys::kAltF12:
+      do {
+        colours.wave_colour = NextColour(colours.wave_colour, 1);
+      } while (colours.wave_colour == colours.drawing_colour ||
+               colours.wave_colour == colours.background_colour);
+      DrawPage(state, graphics, true);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace sonoflet
