@@ -1,11 +1,175 @@
 #include "patchfile/patch_header.h"
 
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include "platform/little_endian.h"
+
 namespace sonoflet {
+namespace {
+
+constexpr uint16_t kSampleRateHz = 44000;
+constexpr uint32_t kLowFrequencyMilliHz = 11116;
+constexpr uint32_t kHighFrequencyMilliHz = 12574617;
+constexpr uint32_t kDefaultRootMilliHz = 440000;
+constexpr uint32_t kHighestRootMilliHz = 0xFFFFFF;  // three bytes
+constexpr uint32_t kRecordSize = 416;               // the same for every patch, whatever its size
+constexpr std::size_t kWaveNameLength = 7;
+constexpr uint8_t kModes = 0x65;  // 16-bit, signed, looping, sustain, envelope
+constexpr std::array<uint8_t, 36> kWaveReserved = {
+    0x6E, 0x03, 0x34, 0x3C, 0x20, 0x00, 0x10, 0xC7, 0x0B, 0x60, 0x00, 0x02,
+    0x02, 0x00, 0xB0, 0x3E, 0x34, 0x3C, 0xC7, 0x07, 0x34, 0x3C, 0x20, 0x00,
+    0x36, 0xC7, 0x75, 0x14, 0xD7, 0x06, 0x02, 0x00, 0x00, 0x02, 0xB0, 0x3E};
+
+// Parameter positions in PatchParameters.
+constexpr std::size_t kVibrato1 = 0;
+constexpr std::size_t kTremolo1 = 3;
+constexpr std::size_t kEnvelope1 = 6;
+constexpr std::size_t kBalance = 18;
+
+bool IsGenerated(MenuChoice choice) {
+  return choice == MenuChoice::kBasicShapes || choice == MenuChoice::kOvertones ||
+         choice == MenuChoice::kWhiteNoise;
+}
+
+void PutText(std::span<uint8_t> bytes, std::size_t offset, std::string_view text) {
+  std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+uint8_t LowByte(uint16_t value) {
+  return static_cast<uint8_t>(value & 0xFFu);
+}
+
+uint32_t EvenBelow(uint32_t bytes) {
+  return bytes & ~1u;
+}
+
+}  // namespace
+
+Real LengthInUse(MenuChoice choice, Real patch_length) {
+  if (!IsGenerated(choice)) return patch_length;
+  if (!(patch_length >= 0.0L)) return 0.0L;  // negative, or not a number at all
+  return std::min(patch_length, kLongestGeneratedLength);
+}
+
+uint32_t GeneratedSampleCount(MenuChoice choice, Real length_in_use) {
+  const Real length = std::clamp(length_in_use, 0.0L, kLongestGeneratedLength);
+  switch (choice) {
+    case MenuChoice::kBasicShapes: {
+      // Pairs of periods A and B, and one more period A unless L is 0.
+      const Real periods_length = length == 0.0L ? 1.0L : length;
+      const auto pairs = static_cast<uint32_t>(TruncateToInteger(periods_length + 0.999L));
+      return 100 * (2 * pairs + (length != 0.0L ? 1 : 0));
+    }
+    case MenuChoice::kOvertones: {
+      // Samples 0..N.
+      const Real extra = length == 0.0L ? 100.0L : 0.0L;
+      return static_cast<uint32_t>(RoundToInteger(200.0L * length + 99.0L + extra)) + 1;
+    }
+    case MenuChoice::kWhiteNoise:
+      if (length == 0.0L) return 200;
+      return static_cast<uint32_t>(RoundToInteger(200.0L * length + 100.0L));
+    default:
+      return 0;
+  }
+}
+
+AnnouncedSizes AnnouncedWaveSizes(const ProgramState& state, Real length_in_use) {
+  AnnouncedSizes sizes;
+  sizes.loop_start_bytes = state.wave.loop_start;
+  const MenuChoice choice = state.patch.menu_choice;
+  if (length_in_use == 0.0L) {
+    sizes.wave_bytes = 400;
+    sizes.loop_end_bytes = 200;
+  } else if (choice == MenuChoice::kUserPatch) {
+    sizes.wave_bytes = state.wave.wave_length;
+    sizes.loop_end_bytes = state.wave.loop_end;
+    return sizes;
+  } else {
+    const Real length = std::clamp(length_in_use, 0.0L, kLongestGeneratedLength);
+    sizes.wave_bytes = static_cast<uint32_t>(RoundToInteger(400.0L * length + 200.0L));
+    sizes.loop_end_bytes = static_cast<uint32_t>(RoundToInteger(400.0L * length));
+  }
+  if (IsGenerated(choice)) {
+    const uint32_t data_bytes = 2 * GeneratedSampleCount(choice, length_in_use);
+    sizes.wave_bytes = EvenBelow(std::min(sizes.wave_bytes, data_bytes));
+    sizes.loop_end_bytes = EvenBelow(std::min(sizes.loop_end_bytes, sizes.wave_bytes));
+    // A loop that rounds to nothing (L below 0.005) would stall the players; the loop
+    // then takes the whole wave, one period of 100 samples.
+    if (sizes.loop_end_bytes <= sizes.loop_start_bytes) sizes.loop_end_bytes = sizes.wave_bytes;
+  }
+  return sizes;
+}
+
+uint32_t RootFrequencyField(Real patch_frequency) {
+  // Players divide by the root frequency and step through the wave by the ratio of the
+  // note to it: a root of 0 (a frequency text that is not a number), a negative one or
+  // one below the lowest note the patch is made for gives a patch that they cannot
+  // play, so such a root is written as the default 440 Hz.
+  const Real milli_hz = RoundHalfEven(patch_frequency * 1000.0L);
+  if (!(milli_hz >= static_cast<Real>(kLowFrequencyMilliHz))) return kDefaultRootMilliHz;
+  // The prompt holds the frequency at 16,777 Hz, which fits the field's three bytes.
+  return static_cast<uint32_t>(std::min(milli_hz, static_cast<Real>(kHighestRootMilliHz)));
+}
+
+std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const ProgramState& state,
+                                                       Real length_in_use) {
+  std::array<uint8_t, kPatchHeaderSize> header{};
+  std::span<uint8_t> bytes(header);
+
+  // File header.
+  PutText(bytes, 0, "GF1PATCH110");
+  PutText(bytes, 12, "ID#000002");
+  PutText(bytes, 22, "Created with SONOFLET v.1.11");
+  std::fill(bytes.begin() + 22 + 28, bytes.begin() + 22 + 39, static_cast<uint8_t>(' '));
+  bytes[82] = 1;            // instruments
+  bytes[83] = 14;           // voices
+  bytes[84] = 1;            // channels
+  PutLe16(bytes, 85, 1);    // waveforms
+  PutLe16(bytes, 87, 127);  // master volume
+  PutLe32(bytes, 89, kRecordSize);
+
+  // Instrument record.
+  PutLe32(bytes, 147, kRecordSize);
+  bytes[151] = 1;  // layers
+
+  // Layer record.
+  PutLe32(bytes, 194, kRecordSize);
+  bytes[198] = 1;  // waves
+
+  // Wave record. The eighth byte of the name field is the loop points' fractions,
+  // which stay 0, so only seven characters of the name fit.
+  const std::string& name = state.patch.patch_name;
+  PutText(bytes, 239, std::string_view(name).substr(0, kWaveNameLength));
+  bytes[246] = 0;
+  const AnnouncedSizes sizes = AnnouncedWaveSizes(state, length_in_use);
+  PutLe32(bytes, 247, sizes.wave_bytes);
+  PutLe32(bytes, 251, sizes.loop_start_bytes);
+  PutLe32(bytes, 255, sizes.loop_end_bytes);
+  PutLe16(bytes, 259, kSampleRateHz);
+  PutLe32(bytes, 261, kLowFrequencyMilliHz);
+  PutLe32(bytes, 265, kHighFrequencyMilliHz);
+  PutLe32(bytes, 269, RootFrequencyField(state.patch.patch_frequency));
+  PutLe16(bytes, 273, 512);  // tune
+
+  const PatchParameters& parameters = state.patch.patch_parameters;
+  bytes[275] = LowByte(parameters[kBalance]);
+  for (std::size_t k = 0; k < 12; ++k) bytes[276 + k] = LowByte(parameters[kEnvelope1 + k]);
+  // The triple the parameter form calls vibrato sits where players read the tremolo.
+  for (std::size_t k = 0; k < 3; ++k) bytes[288 + k] = LowByte(parameters[kVibrato1 + k]);
+  for (std::size_t k = 0; k < 3; ++k) bytes[291 + k] = LowByte(parameters[kTremolo1 + k]);
+  bytes[294] = kModes;
+  PutLe16(bytes, 295, 60);    // scale frequency
+  PutLe16(bytes, 297, 1024);  // scale factor
+  std::copy(kWaveReserved.begin(), kWaveReserved.end(), bytes.begin() + 299);
+  return header;
+}
 
 void WritePatchHeader(ProgramState& state, OutputFile& patch_file) {
-  // Placeholder until the header writer lands: the length in use is taken.
-  state.patch.length_in_use = state.patch.patch_length;
-  (void)patch_file;
+  state.patch.length_in_use = LengthInUse(state.patch.menu_choice, state.patch.patch_length);
+  patch_file.WriteBytes(PatchHeaderBytes(state, state.patch.length_in_use));
 }
 
 }  // namespace sonoflet
