@@ -14,7 +14,7 @@ namespace {
 // Only async-signal-safe calls between fork and exec: the child reports a failed
 // redirection or exec through the pipe as an errno value and a step number.
 [[noreturn]] void ExecChild(const std::vector<char*>& argv, const ChildOptions& options,
-                            const char* output_path, int report_fd) {
+                            const char* output_path, const char* folder, int report_fd) {
   auto fail = [report_fd](int step) {
     const int codes[2] = {step, errno};
     const ssize_t ignored = write(report_fd, codes, sizeof codes);
@@ -25,6 +25,10 @@ namespace {
   default_action.sa_handler = SIG_DFL;
   sigaction(SIGINT, &default_action, nullptr);
   sigaction(SIGQUIT, &default_action, nullptr);
+  if (folder != nullptr && chdir(folder) != 0) {
+    fail(0);
+    _exit(127);
+  }
   if (options.no_input) {
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, STDIN_FILENO) < 0) {
@@ -60,6 +64,7 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildOptio
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const char* output_path = options.output_file ? options.output_file->c_str() : nullptr;
+  const char* folder = options.working_folder ? options.working_folder->c_str() : nullptr;
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
@@ -75,7 +80,7 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildOptio
   }
   if (child == 0) {
     close(report[0]);
-    ExecChild(argv, options, output_path, report[1]);
+    ExecChild(argv, options, output_path, folder, report[1]);
   }
   close(report[1]);
   int codes[2] = {0, 0};
@@ -94,7 +99,9 @@ ChildResult RunChild(const std::vector<std::string>& arguments, const ChildOptio
     }
   }
   if (got == static_cast<ssize_t>(sizeof codes)) {
-    const char* step = codes[0] == 3 ? "" : codes[0] == 2 ? " (its output file)" : " (its input)";
+    static constexpr const char* kSteps[] = {" (its folder)", " (its input)", " (its output file)",
+                                             ""};
+    const char* step = codes[0] >= 0 && codes[0] <= 3 ? kSteps[codes[0]] : "";
     result.start_error = "cannot run " + arguments[0] + step + ": " + std::strerror(codes[1]);
     return result;
   }

@@ -15,6 +15,8 @@ struct ChildOptions {
   std::optional<std::string> output_file;
   // Standard input from /dev/null instead of the caller's.
   bool no_input = false;
+  // The folder the child runs in; nothing means the caller's.
+  std::optional<std::string> working_folder;
 };
 
 struct ChildResult {

@@ -35,7 +35,7 @@ bool QuotableInConfig(std::string_view text) {
   return true;
 }
 
-std::string PlayerConfigText(const std::filesystem::path& patch) {
+std::string TimidityConfigText(const std::filesystem::path& patch) {
   std::string text = "# One play of sonoflet-session\n";
   text += "dir \"" + patch.parent_path().string() + "\"\n";
   text += "bank 0\n";
@@ -98,7 +98,7 @@ PlayResult PlayScale(const std::filesystem::path& patch,
       result.message = "cannot name " + patch.string() + " in a player configuration";
       return result;
     }
-    WriteWholeFile(config, PlayerConfigText(patch_for_config));
+    WriteWholeFile(config, TimidityConfigText(patch_for_config));
     const std::vector<uint8_t> song = MidiFileBytes(ScaleSong());
     WriteWholeFile(midi, std::string_view(reinterpret_cast<const char*>(song.data()), song.size()));
 

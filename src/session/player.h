@@ -17,14 +17,14 @@ namespace sonoflet {
 // half a second a note.
 MidiSong ScaleSong();
 
-// True when TiMidity++ (and WildMIDI) read `text` back unchanged as one word between
-// double quotes in a configuration file: no quote, backslash or control character.
+// True when TiMidity++ reads `text` back unchanged as one word between double quotes
+// in a configuration file: no quote, backslash or control character.
 bool QuotableInConfig(std::string_view text);
 
 // A configuration that adds the patch's folder to the search path and maps bank 0,
 // program 0 to the patch by its full path (so that a patch of the same name elsewhere
 // on the search path cannot stand in for it). `patch` is absolute and quotable.
-std::string PlayerConfigText(const std::filesystem::path& patch);
+std::string TimidityConfigText(const std::filesystem::path& patch);
 
 // The TiMidity++ command line: effects off, so that what is heard is the patch; with a
 // WAV file the sound goes there instead of to the sound device.
@@ -48,7 +48,7 @@ class TemporaryFolder {
 // Writes `bytes` to a new file; throws std::runtime_error on failure.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
-// The patch as the players should find it: its full path when that can be written
+// The patch as TiMidity++ should find it: its full path when that can be written
 // into a configuration, otherwise a link to it inside `folder`.
 std::filesystem::path PatchPathForConfig(const std::filesystem::path& patch,
                                          const std::filesystem::path& folder);

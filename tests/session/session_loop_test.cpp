@@ -1,0 +1,147 @@
+// The session run for real: sonoflet-session drives the headless program through
+// several runs and renders the scale with TiMidity++ to a WAV file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "session/child_process.h"
+#include "support/audio.h"
+#include "support/run_program.h"
+
+namespace sonoflet::testing {
+namespace {
+
+struct SessionRun {
+  int status = -1;
+  std::string output;
+};
+
+SessionRun RunSession(const ScratchDirectory& folder, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {SONOFLET_SESSION_BIN};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  ChildOptions options;
+  options.output_file = (folder.path() / ".session-output").string();
+  options.no_input = true;
+  options.working_folder = folder.path().string();
+  const ChildResult result = RunChild(command, options);
+  EXPECT_TRUE(result.started) << result.start_error;
+  SessionRun run{result.status, folder.Read(".session-output")};
+  std::filesystem::remove(folder.path() / ".session-output");
+  return run;
+}
+
+// Makes a basic-shape patch with the default answers, then ends with F5.
+std::string MakeBasicShapeThenF5(const std::string& name) {
+  return "--keys=F1 \"" + name + "\" Enter Enter Enter Space \"*\" Enter F5";
+}
+
+std::vector<uint8_t> Words(const std::vector<uint16_t>& words) {
+  std::vector<uint8_t> bytes;
+  for (uint16_t w : words) {
+    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(w >> 8));
+  }
+  return bytes;
+}
+
+TEST(SessionLoop, PlaysTheScaleAfterF5AndCarriesTheParametersToTheNextRun) {
+  ScratchDirectory folder;
+  // Length 2 and a balance of 3 in the parameter file the runs read and write back.
+  const std::vector<uint16_t> parameters = {2,  0,   0,   0,   0,   0,   0, 63, 31, 199,
+                                            60, 160, 254, 246, 244, 246, 9, 8,  9,  3};
+  folder.WriteBytes("sonoflet.def", Words(parameters));
+  const SessionRun run =
+      RunSession(folder, {"--ui=headless", "--wav", "scale.wav", MakeBasicShapeThenF5("scale"),
+                          "--keys=Esc", "--text-dump=screen.txt"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(folder.Read("sonoflet.cfg"), "0 scale\r\n");
+  EXPECT_EQ(folder.ReadBytes("sonoflet.def"), Words(parameters));
+  EXPECT_TRUE(folder.Exists("screen.txt")) << "front-end options reach the program";
+
+  // The patch of the first run was made with the length read from the file.
+  const std::vector<uint8_t> patch = folder.ReadBytes("scale.pat");
+  ASSERT_GE(patch.size(), 335u);
+  EXPECT_EQ(patch[247] | (patch[248] << 8), 400 * 2 + 200);
+  EXPECT_EQ(patch[275], 3);
+  if (patch.size() == 335) GTEST_SKIP() << "the basic shapes write no samples yet";
+
+  // The scale, C4 up to C5 and down again, half a second a note, at equal temperament
+  // (the patch's root is A4 = 440 Hz).
+  const auto audio = ReadWav((folder.path() / "scale.wav").string());
+  ASSERT_TRUE(audio.has_value());
+  const std::vector<int> keys = {60, 62, 64, 65, 67, 69, 71, 72, 71, 69, 67, 65, 64, 62, 60};
+  ASSERT_GE(audio->seconds(), 0.5 * static_cast<double>(keys.size()));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const double start = 0.5 * static_cast<double>(i);
+    const double expected = 440.0 * std::pow(2.0, (keys[i] - 69) / 12.0);
+    const auto measured = MeasureFrequencyHz(*audio, start + 0.1, start + 0.4);
+    ASSERT_TRUE(measured.has_value()) << "note " << i;
+    EXPECT_NEAR(*measured / expected, 1.0, 0.005) << "note " << i << ": " << *measured;
+  }
+}
+
+TEST(SessionLoop, EscapeEndsWithoutPlaying) {
+  ScratchDirectory folder;
+  const SessionRun run = RunSession(folder, {"--ui=headless", "--keys=Esc", "--wav=out.wav"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(folder.Exists("out.wav"));
+  EXPECT_TRUE(folder.Exists("sonoflet.def")) << "the run wrote its parameters back";
+}
+
+TEST(SessionLoop, F5WithoutAPatchSaysSoAndStartsTheProgramAgain) {
+  ScratchDirectory folder;
+  const SessionRun run =
+      RunSession(folder, {"--ui=headless", "--keys=F5", "--keys=Esc", "--wav=out.wav"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("nothing to play"), std::string::npos) << run.output;
+  EXPECT_FALSE(folder.Exists("out.wav"));
+
+  folder.Write("sonoflet.cfg", "0 gone\r\n");  // named, but not there
+  const SessionRun named =
+      RunSession(folder, {"--ui=headless", "--keys=F5", "--keys=Esc", "--wav=out.wav"});
+  EXPECT_EQ(named.status, 0) << named.output;
+  EXPECT_NE(named.output.find("gone.pat is missing, empty or not a patch"), std::string::npos)
+      << named.output;
+}
+
+TEST(SessionLoop, OtherStatusesAreExplainedAndPassedOn) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string words;
+  };
+  const std::vector<Case> cases = {
+      {{"--ui=headless", "--keys=F7"}, 250, "status 250: the key script ran out"},
+      {{"--ui=headless", "--keys=#0,999"}, 64, "status 64: bad front-end option or key script"},
+      {{"--ui=headless", "--bogus"}, 64, "status 64"},
+      {{"stray"}, 64, "unexpected argument 'stray'"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory folder;
+    const SessionRun run = RunSession(folder, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.words << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.words), std::string::npos) << run.output;
+  }
+}
+
+TEST(SessionLoop, APatchNameThatCannotBeQuotedIsStillPlayed) {
+  ScratchDirectory folder;
+  const SessionRun run =
+      RunSession(folder, {"--ui=headless", "--wav=out.wav", MakeBasicShapeThenF5("say\\\"hi\\\"")});
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(folder.Exists("say\"hi\".pat"));
+  if (folder.ReadBytes("say\"hi\".pat").size() == 335) {
+    GTEST_SKIP() << "the basic shapes write no samples yet";
+  }
+  const auto audio = ReadWav((folder.path() / "out.wav").string());
+  ASSERT_TRUE(audio.has_value());
+  EXPECT_GT(Rms(Stretch(*audio, 0.1, 3.0)), kSilenceRms);
+}
+
+}  // namespace
+}  // namespace sonoflet::testing

@@ -1,0 +1,106 @@
+#pragma once
+// Renders MIDI files with a patch through the two GF1 players, TiMidity++ and
+// WildMIDI, to WAV files, and reads what the players said about the patch.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "session/child_process.h"
+#include "session/midi_file.h"
+#include "session/player.h"
+#include "support/audio.h"
+
+namespace sonoflet::testing {
+
+enum class Player { kTimidity, kWildMidi };
+
+inline const char* PlayerName(Player player) {
+  return player == Player::kTimidity ? "timidity" : "wildmidi";
+}
+
+struct Rendering {
+  bool ran = false;
+  std::string output;  // standard output and standard error together
+  std::optional<Audio> audio;
+};
+
+// A song of one note on program 0, held for `seconds` at 120 beats a minute.
+inline MidiSong OneNote(int key, double seconds = 1.0, int velocity = 127) {
+  MidiSong song;
+  song.ticks_per_quarter = 480;
+  song.microseconds_per_quarter = 500'000;
+  song.notes = {{key, velocity, 0, static_cast<uint32_t>(seconds * 960.0)}};
+  return song;
+}
+
+// Renders `song` with `patch` (a path without blanks) as program 0, in `folder`.
+inline Rendering Render(Player player, const std::filesystem::path& patch, const MidiSong& song,
+                        const std::filesystem::path& folder, const std::string& stem) {
+  const std::filesystem::path absolute = std::filesystem::absolute(patch);
+  const std::filesystem::path config = folder / (stem + ".cfg");
+  const std::filesystem::path midi = folder / (stem + ".mid");
+  const std::filesystem::path wav = folder / (stem + ".wav");
+  const std::filesystem::path log = folder / (stem + ".log");
+  // WildMIDI takes no quotes in its configuration; TiMidity++ gets the session's own.
+  const std::string config_text =
+      player == Player::kTimidity
+          ? TimidityConfigText(absolute)
+          : "dir " + absolute.parent_path().string() + "\nbank 0\n0 " + absolute.string() + "\n";
+  WriteWholeFile(config, config_text);
+  const std::vector<uint8_t> bytes = MidiFileBytes(song);
+  WriteWholeFile(midi, std::string(bytes.begin(), bytes.end()));
+  std::error_code ignored;
+  std::filesystem::remove(wav, ignored);
+
+  std::vector<std::string> arguments;
+  if (player == Player::kTimidity) {
+    arguments = TimidityArguments(config.string(), midi.string(), wav.string());
+  } else {
+    arguments = {"wildmidi", "-c", config.string(), "-r",
+                 "44100",    "-o", wav.string(),    midi.string()};
+  }
+  ChildOptions options;
+  options.output_file = log.string();
+  options.no_input = true;
+  const ChildResult result = RunChild(arguments, options);
+  Rendering rendering;
+  rendering.ran = result.started && result.status == 0;
+  std::ifstream in(log, std::ios::binary);
+  rendering.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!result.started) rendering.output += result.start_error;
+  rendering.audio = ReadWav(wav.string());
+  return rendering;
+}
+
+// The lines of a player's output that tell of trouble with the patch. Both players
+// end with status 0 when they reject a patch, so their words are all there is.
+inline std::vector<std::string> RejectionLines(const std::string& output) {
+  static const char* const kTroubleWords[] = {
+      "error",   "couldn't", "can't",   "cannot", "not found", "too small", "unsupported",
+      "invalid", "corrupt",  "warning", "failed", "unknown",   "bad ",      "no such"};
+  std::vector<std::string> found;
+  std::string text = output;
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::string lower = line;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : kTroubleWords) {
+      if (lower.find(word) != std::string::npos) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace sonoflet::testing
