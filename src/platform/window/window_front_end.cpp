@@ -1,8 +1,346 @@
 #include "platform/window/window_front_end.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <optional>
+
+#include "platform/codepage.h"
+#include "platform/errors.h"
+#include "platform/render.h"
+#include "platform/window/sdl_keys.h"
 
 namespace sonoflet {
+namespace {
+
+// VGA text blinks with 16 frames on and 16 off at 70 frames a second.
+constexpr Uint32 kBlinkHalfPeriodMs = 229;
+// While the program computes and only asks whether a key is waiting, the window looks
+// at its events and redraws at most this often.
+constexpr Uint32 kFrameMs = 16;
+// Room left on the desktop for the window's frame when the first scale is chosen.
+constexpr int kFrameAllowance = 64;
+
+constexpr int kTextWidth = TextScreen::kColumns * 8;
+constexpr int kTextHeight = TextScreen::kRows * 16;
+
+bool AnyBlinkingCell(const TextScreen& screen) {
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      if ((screen.Cell(column, row).attribute & 0x80) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// What the window shows; it is drawn again only when this changes.
+struct ShownState {
+  bool graphics = false;
+  uint64_t revision = 0;
+  bool blink_visible = true;
+  int output_width = 0;
+  int output_height = 0;
+  bool operator==(const ShownState&) const = default;
+};
+
+class WindowFrontEnd : public FrontEnd {
+ public:
+  WindowFrontEnd(Screens screens, const FrontEndOptions& options)
+      : screens_(screens),
+        fixed_clock_(options.clock),
+        text_dump_(options.text_dump),
+        shot_(options.shot) {
+    if (const char* log = std::getenv("SONOFLET_KEY_LOG"); log != nullptr && *log != '\0') {
+      key_log_.emplace(log, std::ios::app);
+    }
+  }
+  ~WindowFrontEnd() override { CloseWindow(); }
+  WindowFrontEnd(const WindowFrontEnd&) = delete;
+  WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+  // Opens the window; false with `error` set when it cannot.
+  bool Open(const FrontEndOptions& options, std::string& error);
+
+  uint8_t ReadKey() override;
+  bool KeyPressed() override;
+  TimeOfDay Now() override { return fixed_clock_ ? *fixed_clock_ : SystemTimeOfDay(); }
+  void DelayMs(int milliseconds) override;
+  void Present() override;
+  void Finish(int exit_status) override;
+
+ private:
+  // Waits for events for at most `timeout_ms` (-1: until one comes, or the next blink)
+  // and handles all that are there.
+  void WaitForEvents(int timeout_ms);
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& event);
+  void Deliver(Key key);
+  void Draw(const IndexedImage& image);
+  void CloseWindow();
+
+  Screens screens_;
+  std::optional<TimeOfDay> fixed_clock_;
+  std::optional<std::string> text_dump_;
+  std::optional<std::string> shot_;
+  std::optional<std::ofstream> key_log_;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+
+  std::deque<uint8_t> codes_;  // delivered, not yet read
+  bool close_requested_ = false;
+  bool finished_ = false;
+  std::optional<ShownState> shown_;  // nothing: draw at the next chance
+  bool blinking_ = false;            // the text screen shown has blinking cells
+  Uint32 last_pump_ms_ = 0;
+};
+
+bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // The window holds either screen at the same scale.
+  const int base_width = std::max(kTextWidth, screens_.graphics.width());
+  const int base_height = std::max(kTextHeight, screens_.graphics.height());
+  int scale = 1;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (base_width * (scale + 1) <= usable.w &&
+           base_height * (scale + 1) <= usable.h - kFrameAllowance) {
+      ++scale;
+    }
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("sonoflet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             base_width * scale, base_height * scale, flags);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    CloseWindow();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, std::min(base_width, 640), std::min(base_height, 400));
+  // Desktop shortcuts would otherwise take keys the editor needs (Alt+F4, Alt+Tab, ...).
+  SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+  SDL_StartTextInput();
+  // The program has no use for the mouse; its moves would only wake the window up.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  return true;
+}
+
+void WindowFrontEnd::CloseWindow() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+uint8_t WindowFrontEnd::ReadKey() {
+  for (;;) {
+    if (!codes_.empty()) {
+      const uint8_t code = codes_.front();
+      codes_.pop_front();
+      return code;
+    }
+    if (close_requested_) throw CloseRequested();
+    Present();
+    WaitForEvents(-1);
+  }
+}
+
+bool WindowFrontEnd::KeyPressed() {
+  if (codes_.empty() && !close_requested_) {
+    const Uint32 now = SDL_GetTicks();
+    if (now - last_pump_ms_ >= kFrameMs) {
+      last_pump_ms_ = now;
+      Present();
+      WaitForEvents(0);
+    }
+  }
+  return !codes_.empty() || close_requested_;
+}
+
+void WindowFrontEnd::DelayMs(int milliseconds) {
+  const Uint32 start = SDL_GetTicks();
+  const auto total = static_cast<Uint32>(std::max(0, milliseconds));
+  while (!close_requested_) {
+    const Uint32 passed = SDL_GetTicks() - start;
+    if (passed >= total) break;
+    Present();
+    WaitForEvents(static_cast<int>(total - passed));
+  }
+}
+
+void WindowFrontEnd::WaitForEvents(int timeout_ms) {
+  if (blinking_) {
+    const Uint32 to_toggle = kBlinkHalfPeriodMs - SDL_GetTicks() % kBlinkHalfPeriodMs;
+    const int blink_ms = static_cast<int>(to_toggle);
+    timeout_ms = timeout_ms < 0 ? blink_ms : std::min(timeout_ms, blink_ms);
+  }
+  SDL_Event event;
+  const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+  if (got == 0) return;
+  HandleEvent(event);
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}
+
+void WindowFrontEnd::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      for (char c : Utf8ToCp865(event.text.text)) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code != 0) Deliver(Key{false, code});
+      }
+      break;
+    case SDL_QUIT:
+      close_requested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          close_requested_ = true;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          shown_.reset();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      shown_.reset();
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontEnd::HandleKeyDown(const SDL_KeyboardEvent& event) {
+  SdlKeyPress press{event.keysym.scancode, event.keysym.sym, event.keysym.mod, std::nullopt};
+  // SDL queues the text a key press types right behind its key event.
+  SDL_Event next;
+  const bool text_follows =
+      SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      next.type == SDL_TEXTINPUT;
+  if (text_follows) press.typed = FirstCharacter(next.text.text);
+  const KeyPressResult result = TranslateKeyPress(press);
+  if (result.takes_text && text_follows) {
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  }
+  if (result.key) Deliver(*result.key);
+}
+
+void WindowFrontEnd::Deliver(Key key) {
+  if (key.extended) codes_.push_back(0);
+  codes_.push_back(key.code);
+  if (key_log_) {
+    if (key.extended) *key_log_ << "0 ";
+    *key_log_ << static_cast<int>(key.code) << '\n' << std::flush;
+  }
+}
+
+void WindowFrontEnd::Present() {
+  if (renderer_ == nullptr) return;
+  const TextScreen& text = screens_.text;
+  const GraphicsScreen& graphics = screens_.graphics;
+  ShownState now;
+  now.graphics = graphics.IsOpen();
+  now.revision = now.graphics ? graphics.Revision() : text.Revision();
+  if (SDL_GetRendererOutputSize(renderer_, &now.output_width, &now.output_height) != 0) return;
+  if (!now.graphics) {
+    // Blinking is looked for only when the text changes.
+    if (!shown_ || shown_->graphics || shown_->revision != now.revision) {
+      blinking_ = AnyBlinkingCell(text);
+    }
+    now.blink_visible = !blinking_ || (SDL_GetTicks() / kBlinkHalfPeriodMs) % 2 == 0;
+  } else {
+    blinking_ = false;
+  }
+  if (shown_ && *shown_ == now) return;
+  shown_ = now;
+  Draw(now.graphics ? RenderGraphicsScreen(graphics)
+                    : RenderTextScreen(text, screens_.fonts.font8x16, now.blink_visible));
+}
+
+void WindowFrontEnd::Draw(const IndexedImage& image) {
+  if (texture_ == nullptr || texture_width_ != image.width || texture_height_ != image.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 image.width, image.height);
+    texture_width_ = image.width;
+    texture_height_ = image.height;
+    if (texture_ == nullptr) return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * pitch);
+    const uint8_t* source = image.pixels.data() + static_cast<std::size_t>(y * image.width);
+    for (int x = 0; x < image.width; ++x) {
+      row[x] = 0xFF000000u | kVgaPalette[source[x] & 15u];
+    }
+  }
+  SDL_UnlockTexture(texture_);
+
+  // The largest whole scale that fits, centred; a window smaller than the screen shows
+  // its top-left part at scale 1.
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const int scale = std::max(1, std::min(output_width / image.width, output_height / image.height));
+  SDL_Rect target{std::max(0, (output_width - image.width * scale) / 2),
+                  std::max(0, (output_height - image.height * scale) / 2), image.width * scale,
+                  image.height * scale};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowFrontEnd::Finish(int) {
+  if (finished_) return;
+  finished_ = true;
+  if (text_dump_) {
+    std::ofstream out(*text_dump_, std::ios::binary);
+    out << TextScreenToUtf8(screens_.text);
+    if (!out) std::fprintf(stderr, "sonoflet: cannot write %s\n", text_dump_->c_str());
+  }
+  if (shot_ && !WritePng(*shot_, RenderShownScreen(screens_.text, screens_.graphics,
+                                                   screens_.fonts.font8x16))) {
+    std::fprintf(stderr, "sonoflet: cannot write %s\n", shot_->c_str());
+  }
+  CloseWindow();
+}
+
+}  // namespace
 
 bool DisplayAvailable() {
   const char* x11 = std::getenv("DISPLAY");
@@ -10,9 +348,17 @@ bool DisplayAvailable() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
-std::unique_ptr<FrontEnd> MakeWindowFrontEnd(Screens, const FrontEndOptions&, std::string& error) {
-  error = "the window front end is not available in this build";
-  return nullptr;
+std::unique_ptr<FrontEnd> MakeWindowFrontEnd(Screens screens, const FrontEndOptions& options,
+                                             std::string& error) {
+  if (!DisplayAvailable()) {
+    error =
+        "cannot open a window: no display is available (DISPLAY is not set); "
+        "use --ui=terminal or --ui=headless";
+    return nullptr;
+  }
+  auto front_end = std::make_unique<WindowFrontEnd>(screens, options);
+  if (!front_end->Open(options, error)) return nullptr;
+  return front_end;
 }
 
 }  // namespace sonoflet

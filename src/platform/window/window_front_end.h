@@ -1,4 +1,11 @@
 #pragma once
+// The SDL2 window front end: the shown screen (the text screen in the 8x16 glyphs, or
+// the graphics screen at its size) scaled by the largest whole number that fits the
+// window, keys from the keyboard while the window has it.
+//
+// For tests, the environment variable SONOFLET_KEY_LOG names a file to which every code
+// the window delivers is appended as it arrives, one key a line: "27" for a character
+// code, "0 59" for an extended code.
 
 #include <memory>
 #include <string>
