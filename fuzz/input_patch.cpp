@@ -1,0 +1,43 @@
+// Drives the patch loading with arbitrary bytes: the first byte chooses the combination
+// and the repeat number, the rest is split into the first and the second file.
+
+#include "patchfile/input_patch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "state/wave.h"
+
+namespace {
+
+constexpr sonoflet::Real kWeights[] = {50.0L,  100.0L, -100.0L, -33.3L,
+                                       200.0L, 300.0L, 400.0L,  0.0L};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const uint8_t choice = data[0];
+  const std::size_t split = data[1] * (size - 2) / 255;
+  const std::span<const uint8_t> rest(data + 2, size - 2);
+  const auto first = rest.first(split);
+  const auto second = rest.subspan(split);
+
+  const auto owned = std::make_unique<sonoflet::Wave>();  // too large for the stack
+  sonoflet::Wave& wave = *owned;
+  sonoflet::LoadFirstPatch(wave, first);
+  const sonoflet::Real weight = kWeights[choice & 7];
+  // Small repeat numbers keep each run short; larger ones only skip further.
+  const uint32_t repeat_count = 1u + (choice >> 3);
+  for (uint32_t pass = 0; pass < repeat_count; ++pass) {
+    sonoflet::CombinePass(wave, second, weight, pass, repeat_count);
+  }
+  sonoflet::FinishCombination(wave);
+  if (wave.wave_length > sonoflet::kMaxLoadedSamples ||
+      wave.loop_end > sonoflet::kMaxLoadedSamples) {
+    __builtin_trap();
+  }
+  return 0;
+}
