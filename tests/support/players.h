@@ -2,6 +2,8 @@
 // Renders MIDI files with a patch through the two GF1 players, TiMidity++ and
 // WildMIDI, to WAV files, and reads what the players said about the patch.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -23,6 +25,10 @@ enum class Player { kTimidity, kWildMidi };
 
 inline const char* PlayerName(Player player) {
   return player == Player::kTimidity ? "timidity" : "wildmidi";
+}
+
+inline void PrintTo(Player player, std::ostream* out) {
+  *out << PlayerName(player);
 }
 
 struct Rendering {
@@ -101,6 +107,39 @@ inline std::vector<std::string> RejectionLines(const std::string& output) {
     }
   }
   return found;
+}
+
+// A, an octave lower and an octave higher: the keys a patch rooted at 440 Hz must
+// sound at 220, 440 and 880 Hz.
+struct PitchCheck {
+  const char* note;
+  int key;
+  double frequency_hz;
+};
+inline constexpr PitchCheck kOctavesOfA[] = {
+    {"A3", 57, 220.0}, {"A4", 69, 440.0}, {"A5", 81, 880.0}};
+
+// Renders each A through `player`: the player must take the patch without a word of
+// trouble and sound it; a pitched patch (root 440 Hz) must be in tune within 0.5 %.
+inline void ExpectPlayerSoundsPatch(Player player, const std::filesystem::path& patch,
+                                    bool pitched) {
+  const std::filesystem::path folder = patch.parent_path();
+  for (const PitchCheck& check : kOctavesOfA) {
+    SCOPED_TRACE(std::string(PlayerName(player)) + " " + check.note + " with " +
+                 patch.filename().string());
+    const Rendering rendering = Render(player, patch, OneNote(check.key), folder,
+                                       std::string(PlayerName(player)) + "-" + check.note);
+    ASSERT_TRUE(rendering.ran) << rendering.output;
+    EXPECT_EQ(RejectionLines(rendering.output), std::vector<std::string>{}) << rendering.output;
+    ASSERT_TRUE(rendering.audio.has_value()) << "no WAV file\n" << rendering.output;
+    // The note is held for the first second; its steady middle is measured.
+    const double rms = Rms(Stretch(*rendering.audio, 0.2, 0.8));
+    EXPECT_GT(rms, kSilenceRms) << "silent";
+    if (!pitched || rms <= kSilenceRms) continue;
+    const auto measured = MeasureFrequencyHz(*rendering.audio, 0.2, 0.8);
+    ASSERT_TRUE(measured.has_value()) << "no steady pitch";
+    EXPECT_NEAR(*measured / check.frequency_hz, 1.0, 0.005) << *measured << " Hz";
+  }
 }
 
 }  // namespace sonoflet::testing
