@@ -82,9 +82,55 @@ bool IsFinite(Real value) {
   return std::isfinite(value);
 }
 
-// sin of a phase, 0 where the phase has no meaning (it overflowed).
+constexpr Real kTwoPi = 6.283185307179586476925286766559L;
+constexpr Real kInverseTwoPi = 1.0L / kTwoPi;
+constexpr Real kInversePeriod = 1.0L / kPeriod;
+// Beyond this a phase has lost its fraction of a period anyway.
+constexpr Real kLargestReducedPhase = 1.0e12L;
+
+// sin of a phase of at most one period either side of 0. The phase is exact to
+// extended precision; double precision sin keeps every sample within a millionth of
+// a step of the extended result, at a fraction of its cost.
+Real SineOfReduced(Real x) {
+  return static_cast<Real>(std::sin(static_cast<double>(x)));
+}
+
+// The whole periods in a phase, toward 0, give or take one: counted in double
+// precision, whose conversion to an integer is much cheaper than extended precision's.
+Real WholePeriods(Real x, Real inverse_period) {
+  const double periods = static_cast<double>(x) * static_cast<double>(inverse_period);
+  return static_cast<Real>(static_cast<int64_t>(periods));
+}
+
+// sin of any phase: reduced to within half a period of 0 first, 0 where the phase has
+// no meaning (it overflowed).
 Real Sine(Real x) {
-  return IsFinite(x) ? std::sin(x) : 0.0L;
+  if (!IsFinite(x)) return 0.0L;
+  if (std::fabs(x) > kLargestReducedPhase) return std::sin(x);
+  // Whole periods toward 0 (a plain conversion is much cheaper than the rounding
+  // functions); the rest lies within one period either side.
+  return SineOfReduced(x - WholePeriods(x, kInverseTwoPi) * kTwoPi);
+}
+
+// The phase brought within one period as subtracting (adding) one period while it is
+// above (below) one period would bring it: into 0..period from above and
+// -period..0 from below; a phase within one period either side stays as it is.
+Real ReduceToOnePeriod(Real x) {
+  if (x > kPeriod) {
+    if (x > kLargestReducedPhase) return std::fmod(x, kPeriod);
+    Real r = x - WholePeriods(x, kInversePeriod) * kPeriod;
+    while (r > kPeriod) r -= kPeriod;
+    while (r <= 0.0L) r += kPeriod;
+    return r;
+  }
+  if (x < -kPeriod) {
+    if (x < -kLargestReducedPhase) return std::fmod(x, kPeriod);
+    Real r = x - WholePeriods(x, kInversePeriod) * kPeriod;
+    while (r < -kPeriod) r += kPeriod;
+    while (r >= 0.0L) r -= kPeriod;
+    return r;
+  }
+  return x;
 }
 
 // Where the overtone's period runs: its multiple of the fundamental.
@@ -95,47 +141,81 @@ Real Multiple(Real number) {
   return a;
 }
 
-// Both passes visit the same samples 0..N.
-template <typename PerSample>
-void ForEachSample(uint32_t count, PerSample&& per_sample) {
-  for (uint32_t t = 0; t < count; ++t) per_sample(static_cast<int64_t>(t));
-}
+// What the sums need of an overtone, worked out once per patch.
+struct PreparedOvertone {
+  const OvertoneEntry* entry = nullptr;
+  Real plain_multiple = 0.0L;   // |v|, or 1 for v = 0 (the first pass)
+  Real formed_multiple = 0.0L;  // v without its form code, or 1 for v = 0
+  OvertoneForm form;
+};
 
-// The first pass measures the plain sum: every overtone as a sine of its stored number.
-Real PlainSum(const OvertoneSettings& overtones, int count, int64_t t) {
-  Real sum = 0.0L;
-  const auto time = static_cast<Real>(t);
+using PreparedList = std::array<PreparedOvertone, kOvertoneTableSize>;
+
+PreparedList Prepare(const OvertoneSettings& overtones, int count) {
+  PreparedList list{};
   for (int j = 1; j <= count; ++j) {
     const OvertoneEntry& entry = overtones.Entry(j);
-    const Real power = ChoosePower(entry, t);
-    Real x = kPhaseStep * time;
-    if (entry.number != 0.0L) x *= std::fabs(entry.number);
-    x += entry.phase_offset;
-    const Real s = Sine(x);
-    sum += entry.weight * (power == 1.0L ? s : SignedPower(s, power));
+    PreparedOvertone& prepared = list.at(static_cast<std::size_t>(j - 1));
+    prepared.entry = &entry;
+    prepared.plain_multiple = entry.number != 0.0L ? std::fabs(entry.number) : 1.0L;
+    prepared.formed_multiple = entry.number != 0.0L ? Multiple(entry.number) : 1.0L;
+    prepared.form = OvertoneFormOf(entry.number);
   }
-  return sum;
+  return list;
 }
 
-// The second pass: every overtone in its form.
-Real FormedSum(const OvertoneSettings& overtones, int count, int64_t t) {
-  Real sum = 0.0L;
+// The weighted contribution of one overtone to the plain sum of the first pass, which
+// treats every overtone as a sine of its stored number.
+Real PlainContribution(const PreparedOvertone& overtone, int64_t t) {
+  const OvertoneEntry& entry = *overtone.entry;
+  const Real power = ChoosePower(entry, t);
+  Real x = kPhaseStep * static_cast<Real>(t);
+  if (entry.number != 0.0L) x *= overtone.plain_multiple;
+  x += entry.phase_offset;
+  const Real s = Sine(x);
+  return entry.weight * (power == 1.0L ? s : SignedPower(s, power));
+}
+
+// The weighted contribution of one overtone in its form, for the second pass.
+Real FormedContribution(const PreparedOvertone& overtone, int64_t t) {
+  const OvertoneEntry& entry = *overtone.entry;
+  const Real power = ChoosePower(entry, t);
+  const Real v = entry.number;
   const auto time = static_cast<Real>(t);
-  for (int j = 1; j <= count; ++j) {
-    const OvertoneEntry& entry = overtones.Entry(j);
-    const Real power = ChoosePower(entry, t);
-    const Real v = entry.number;
-    const OvertoneForm form = OvertoneFormOf(v);
-    Real x = v != 0.0L ? Multiple(v) * time * kPhaseStep : kPhaseStep * time;
-    x += entry.phase_offset;
-    if (form.half_wave) x = -x;
-    Real y = OvertoneShape(x, entry, form);
-    if (v > 400.0L) y = std::fabs(y);
-    if (v < -400.0L) y = -std::fabs(y);
-    if (power != 1.0L) y = SignedPower(y, power);
-    sum += entry.weight * y;
+  Real x = v != 0.0L ? overtone.formed_multiple * time * kPhaseStep : kPhaseStep * time;
+  x += entry.phase_offset;
+  if (overtone.form.half_wave) x = -x;
+  Real y = OvertoneShape(x, entry, overtone.form);
+  if (v > 400.0L) y = std::fabs(y);
+  if (v < -400.0L) y = -std::fabs(y);
+  if (power != 1.0L) y = SignedPower(y, power);
+  return entry.weight * y;
+}
+
+// The sums of a block of samples, worked out overtone by overtone so that the
+// independent samples overlap in the processor; each sample still adds its overtones
+// in list order.
+constexpr uint32_t kBlockSamples = 256;
+using BlockSums = std::array<Real, kBlockSamples>;
+
+template <typename Contribution>
+void SumBlock(const PreparedList& list, int count, uint32_t first, uint32_t length,
+              Contribution&& contribution, BlockSums& sums) {
+  sums.fill(0.0L);
+  for (int j = 0; j < count; ++j) {
+    const PreparedOvertone& overtone = list[static_cast<std::size_t>(j)];
+    for (uint32_t i = 0; i < length; ++i) {
+      sums[i] += contribution(overtone, static_cast<int64_t>(first + i));
+    }
   }
-  return sum;
+}
+
+// Both passes visit the samples 0..N in blocks.
+template <typename PerBlock>
+void ForEachBlock(uint32_t samples, PerBlock&& per_block) {
+  for (uint32_t first = 0; first < samples; first += kBlockSamples) {
+    per_block(first, std::min(kBlockSamples, samples - first));
+  }
 }
 
 // The sample of a sum: the measured peak maps to 32,000. Forms that the plain sum does
@@ -223,15 +303,7 @@ OvertoneForm OvertoneFormOf(Real number) {
 
 Real OvertoneShape(Real x, const OvertoneEntry& entry, const OvertoneForm& form) {
   if (!IsFinite(x)) return 0.0L;
-  // The same result as subtracting (adding) one period while the phase is above
-  // (below) one period, without the loop.
-  if (x > kPeriod) {
-    x = std::fmod(x, kPeriod);
-    if (x == 0.0L) x = kPeriod;
-  } else if (x < -kPeriod) {
-    x = std::fmod(x, kPeriod);
-    if (x == 0.0L) x = -kPeriod;
-  }
+  x = ReduceToOnePeriod(x);
   if (form.half_wave && x > 0.0L) x -= kPeriod;
   if (!form.half_wave && x < 0.0L) x += kPeriod;
 
@@ -243,8 +315,8 @@ Real OvertoneShape(Real x, const OvertoneEntry& entry, const OvertoneForm& form)
   if (entry.power1 < 0.0L && entry.power2 < 0.0L) {
     return Sine(SignedPower(std::fabs(x), std::fabs(entry.power1)));
   }
-  if (x >= 0.0L) return std::sin(x);
-  const Real s = std::sin(std::fabs(x));
+  if (x >= 0.0L) return SineOfReduced(x);
+  const Real s = SineOfReduced(std::fabs(x));
   if (form.negative_half) return s < 0.0L ? s : 0.0L;
   return s > 0.0L ? s : 0.0L;
 }
@@ -252,19 +324,25 @@ Real OvertoneShape(Real x, const OvertoneEntry& entry, const OvertoneForm& form)
 void SynthesizeOvertones(ProgramState& state, Platform& platform, OutputFile& patch_file) {
   if (state.patch.menu_choice != MenuChoice::kOvertones) return;
   WritePatchHeader(state, patch_file);
-  const OvertoneSettings& overtones = state.overtones;
-  const int count = OvertoneCount(overtones);
+  const int count = OvertoneCount(state.overtones);
+  const PreparedList list = Prepare(state.overtones, count);
   const uint32_t samples = GeneratedSampleCount(MenuChoice::kOvertones, state.patch.length_in_use);
 
+  BlockSums sums{};
   Real peak = 0.0L;
-  ForEachSample(
-      samples, [&](int64_t t) { peak = std::max(peak, std::fabs(PlainSum(overtones, count, t))); });
+  ForEachBlock(samples, [&](uint32_t first, uint32_t length) {
+    SumBlock(list, count, first, length, PlainContribution, sums);
+    for (uint32_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(sums[i]));
+  });
   // An empty list, or one whose plain sum is 0 everywhere, is a silent patch.
   const bool silent = peak == 0.0L || !IsFinite(peak);
-  ForEachSample(samples, [&](int64_t t) {
-    state.stream.sample_value = silent ? 0 : ScaledSample(FormedSum(overtones, count, t), peak);
-    state.stream.sample_index = static_cast<int32_t>(t + 1);
-    PutSample(state, platform.graphics, patch_file);
+  ForEachBlock(samples, [&](uint32_t first, uint32_t length) {
+    SumBlock(list, count, first, length, FormedContribution, sums);
+    for (uint32_t i = 0; i < length; ++i) {
+      state.stream.sample_value = silent ? 0 : ScaledSample(sums[i], peak);
+      state.stream.sample_index = static_cast<int32_t>(first + i + 1);
+      PutSample(state, platform.graphics, patch_file);
+    }
   });
 
   platform.graphics.OutTextXY(4, 4, IsEnglish(state.language) ? "Press a key" : "Tryk en tast");
