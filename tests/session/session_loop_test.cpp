@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ struct SessionRun {
   std::string output;
 };
 
-SessionRun RunSession(const ScratchDirectory& folder, const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = {SONOFLET_SESSION_BIN};
+// Runs the session in `folder`; with `path`, under that PATH.
+SessionRun RunSession(const ScratchDirectory& folder, const std::vector<std::string>& arguments,
+                      const std::optional<std::string>& path = std::nullopt) {
+  std::vector<std::string> command;
+  if (path) command = {"env", "PATH=" + *path};
+  command.push_back(SONOFLET_SESSION_BIN);
   command.insert(command.end(), arguments.begin(), arguments.end());
   ChildOptions options;
   options.output_file = (folder.path() / ".session-output").string();
@@ -127,6 +132,17 @@ TEST(SessionLoop, OtherStatusesAreExplainedAndPassedOn) {
     EXPECT_EQ(run.status, c.status) << c.words << "\n" << run.output;
     EXPECT_NE(run.output.find(c.words), std::string::npos) << run.output;
   }
+}
+
+TEST(SessionLoop, APlayerThatCannotBeRunEndsTheSession) {
+  ScratchDirectory folder;
+  // The program is found beside the session; TiMidity++ is looked for in PATH.
+  const SessionRun run = RunSession(
+      folder, {"--ui=headless", "--wav=out.wav", MakeBasicShapeThenF5("tri"), "--keys=Esc"},
+      "/nonexistent");
+  EXPECT_EQ(run.status, 69) << run.output;
+  EXPECT_NE(run.output.find("cannot run timidity"), std::string::npos) << run.output;
+  EXPECT_EQ(folder.Read("sonoflet.cfg"), "0 tri\r\n");
 }
 
 TEST(SessionLoop, APatchNameThatCannotBeQuotedIsStillPlayed) {
