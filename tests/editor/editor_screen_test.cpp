@@ -1,0 +1,184 @@
+// What the editor draws: page colours (through a stand-in for the plot), marker,
+// cursor line, status lines, key help and the parameter view.
+
+#include "editor/editor_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/screen_text.h"
+#include "support/test_platform.h"
+
+namespace sonoflet {
+namespace {
+
+struct Plotted {
+  int position;  // page position from the index
+  uint16_t value;
+  int colour;
+};
+
+struct ScreenFixture {
+  testing::TestPlatform test;
+  std::unique_ptr<ProgramState> owned = std::make_unique<ProgramState>();
+  ProgramState& state = *owned;
+
+  ScreenFixture() {
+    test.graphics.Open();
+    state.graphics.screen_max_x = 639;
+    state.graphics.screen_max_y = 479;
+    state.colours.wave_colour = 12;
+    state.colours.drawing_colour = 11;
+  }
+  std::vector<Plotted> Draw(bool clear) {
+    std::vector<Plotted> plotted;
+    DrawPage(state, test.graphics, clear, [&](uint16_t index, uint16_t value) {
+      plotted.push_back({index - 1, value, test.graphics.Colour()});
+    });
+    return plotted;
+  }
+  bool HasText(int x, int y, const std::string& text) const {
+    for (const auto& placed : test.graphics.Texts()) {
+      if (placed.x == x && placed.y == y && placed.text == text) return true;
+    }
+    return false;
+  }
+};
+
+TEST(DrawPage, PeriodInWaveColourBlockInDrawingColourBeforeTheLoopShiftedByEight) {
+  ScreenFixture f;
+  f.state.wave.loop_end = 150;
+  f.state.wave.loop_start = 20;
+  f.state.editor.begin_mark = 10;
+  f.state.editor.end_mark = 40;
+  for (int i = 0; i < 200; ++i) f.state.wave.samples[i] = static_cast<uint16_t>(i);
+  const auto plotted = f.Draw(true);
+  ASSERT_EQ(plotted.size(), 150u) << "samples at or beyond the period's end are not drawn";
+  EXPECT_EQ(plotted[149].value, 149);
+  struct Expected {
+    int position;
+    int colour;
+  };
+  for (const Expected e :
+       {Expected{0, 12 + 8 - 16}, Expected{9, 4}, Expected{10, 11 + 8 - 16}, Expected{19, 3},
+        Expected{20, 11}, Expected{39, 11}, Expected{40, 12}, Expected{149, 12}}) {
+    EXPECT_EQ(plotted[static_cast<std::size_t>(e.position)].colour, e.colour)
+        << "position " << e.position;
+  }
+  EXPECT_EQ(f.test.graphics.Colour(), 11);
+}
+
+TEST(DrawPage, TheBlockColourComesFromTheSampleBefore) {
+  ScreenFixture f;
+  f.state.wave.loop_end = 400;
+  f.state.editor.begin_mark = 0;
+  f.state.editor.end_mark = 400;
+  f.test.graphics.SetColour(5);
+  // After clearing, the first sample of the page is in WaveColour; without clearing, in
+  // the colour in force when the page is drawn.
+  EXPECT_EQ(f.Draw(true)[0].colour, 12);
+  f.test.graphics.SetColour(5);
+  const auto unclear = f.Draw(false);
+  EXPECT_EQ(unclear[0].colour, 5);
+  EXPECT_EQ(unclear[1].colour, 11);
+}
+
+TEST(DrawPage, TheSecondPageOfAPeriodOf201ShowsOnlySample200) {
+  ScreenFixture f;
+  f.state.wave.loop_end = 201;
+  f.state.editor.end_mark = 201;
+  f.state.editor.edit_page = 1;
+  f.state.wave.samples[200] = 77;
+  const auto plotted = f.Draw(true);
+  ASSERT_EQ(plotted.size(), 1u);
+  EXPECT_EQ(plotted[0].position, 0);
+  EXPECT_EQ(plotted[0].value, 77);
+}
+
+TEST(DrawPage, ClearingErasesTheWaveAreaOnly) {
+  ScreenFixture f;
+  f.test.graphics.SetColour(9);
+  for (int x = 0; x < 640; ++x) f.test.graphics.Line(x, 0, x, 479);
+  f.Draw(true);
+  EXPECT_EQ(f.test.graphics.Pixel(1, 1), 0);
+  EXPECT_EQ(f.test.graphics.Pixel(425, 479), 0);
+  for (const auto& [x, y] : {std::pair{0, 100}, std::pair{200, 0}, std::pair{426, 100}}) {
+    EXPECT_EQ(f.test.graphics.Pixel(x, y), 9) << x << "," << y;
+  }
+}
+
+TEST(EditorScreen, MarkerAndCursorLinePositions) {
+  EXPECT_EQ(MarkerY(479, 0), 238);
+  EXPECT_EQ(MarkerY(479, 32767), 42);
+  EXPECT_EQ(MarkerY(479, -32768), 435);
+
+  ScreenFixture f;
+  f.state.editor.edit_cursor = 100;
+  EXPECT_EQ(CursorLineX(f.state), 220);
+  f.state.graphics.screen_max_x = 319;
+  EXPECT_EQ(CursorLineX(f.state), 100);
+}
+
+TEST(EditorScreen, StatusLines) {
+  ScreenFixture f;
+  EditorState& editor = f.state.editor;
+  editor.edit_page = 1;
+  editor.edit_cursor = 23;
+  editor.effect_parameter = 32767.0L / 328.0L;
+  editor.bump_height = 900;
+  editor.cursor_step = 9;
+  editor.begin_mark = 12;
+  editor.end_mark = 345;
+  f.state.wave.loop_end = 401;
+  f.state.wave.loop_start = 7;
+  const auto lines = StatusLines(f.state);
+  const char* expected[] = {"x   :   223", "y   : 100",   "Hor.: 9",           "Ver.: 9",
+                            "Per.:   401", "Beg.:     7", "Mar.:    12-  345", "Side:   2 /   3"};
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(lines[i].text, expected[i]);
+    EXPECT_EQ(lines[i].y, 10 * static_cast<int>(i + 1));
+  }
+  editor.effect_parameter = -32768.0L / 328.0L;
+  f.state.wave.loop_end = 200;
+  EXPECT_EQ(StatusLines(f.state)[1].text, "y   : -100");
+  EXPECT_EQ(StatusLines(f.state)[7].text, "Side:   2 /   1");
+  editor.effect_parameter = 0.5L;  // rounded to even
+  EXPECT_EQ(StatusLines(f.state)[1].text, "y   :   0");
+
+  DrawStatusLines(f.state, f.test.graphics);
+  EXPECT_TRUE(f.HasText(430, 10, "x   :   223"));
+}
+
+TEST(EditorScreen, KeyHelpInBothLanguagesWithTheSpaceLineOnlyWithUndo) {
+  ScreenFixture f;
+  f.state.language = Language::kEnglish;
+  f.state.editor.undo_available = true;
+  ShowKeyHelp(f.state, f.test.graphics);
+  EXPECT_TRUE(f.HasText(430, 95, "INS/DEL : -> up/down"));
+  EXPECT_TRUE(f.HasText(430, 410, "SPACE : Undo"));
+  EXPECT_TRUE(f.HasText(430, 430, "Enter : Set beginning"));
+
+  ScreenFixture danish;
+  ShowKeyHelp(danish.state, danish.test.graphics);
+  EXPECT_TRUE(danish.HasText(430, 125, Cp865("Pil ve/hj bevæg markør")));
+  EXPECT_TRUE(danish.HasText(430, 420, "ESC   : Gem og afslut"));
+  for (const auto& placed : danish.test.graphics.Texts()) EXPECT_NE(placed.y, 410);
+}
+
+TEST(EditorScreen, ParameterViewShowsTheLoadedEnvelopeAndModulationBytes) {
+  ScreenFixture f;
+  f.state.wave.loaded_header[276] = 63;   // position 277
+  f.state.wave.loaded_header[288] = 5;    // position 289
+  f.state.wave.loaded_header[293] = 200;  // position 294
+  DrawParameterView(f.state, f.test.graphics);
+  EXPECT_TRUE(f.HasText(450, 132, "  8 :  63"));
+  EXPECT_TRUE(f.HasText(450, 36, "  2 :   5"));
+  EXPECT_TRUE(f.HasText(450, 96, "  7 : 200"));
+  EXPECT_TRUE(f.HasText(450, 264, " 19 :   0"));
+  EXPECT_TRUE(f.HasText(450, 340, "Tryk en tast"));
+}
+
+}  // namespace
+}  // namespace sonoflet
