@@ -1,0 +1,308 @@
+// The editor's key loop and dispatch, driven by scripted keys without a front end:
+// navigation, marker, steps, colours, the parameter view, undo and saving.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/editor.h"
+#include "editor/editor_screen.h"
+#include "platform/key_codes.h"
+#include "platform/little_endian.h"
+#include "shell/scratch_cwd.h"
+#include "support/test_platform.h"
+
+namespace sonoflet {
+namespace {
+
+struct EditorFixture {
+  testing::TestPlatform test;
+  std::unique_ptr<ProgramState> owned = std::make_unique<ProgramState>();
+  ProgramState& state = *owned;
+
+  // A loaded wave of `length` samples, sample i = i + 1, with its period.
+  EditorFixture(int length, int loop_end, int loop_start = 0) {
+    test.graphics.Open();
+    state.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
+    state.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
+    state.patch.menu_choice = MenuChoice::kUserPatch;
+    Wave& wave = state.wave;
+    wave.wave_length = static_cast<uint16_t>(length);
+    wave.loop_end = static_cast<uint16_t>(loop_end);
+    wave.loop_start = static_cast<uint16_t>(loop_start);
+    for (int i = 0; i < length; ++i) wave.samples[i] = static_cast<uint16_t>(i + 1);
+    wave.loaded_header[0] = 'X';
+    PutLe16(wave.loaded_header, 247, static_cast<uint16_t>(2 * length));
+    PutLe16(wave.loaded_header, 255, static_cast<uint16_t>(2 * loop_end));
+    wave.reuse_loaded_header = true;
+    ResetEditorStartValues(state.editor);
+    EnterEditor(state, test.graphics);
+  }
+  // Runs the key loop over the keys, as RunEditor does, without saving.
+  void Press(std::string_view script) {
+    test.keyboard.Type(script);
+    while (test.keyboard.Remaining() > 0) {
+      DrawEditorFrame(state, test.graphics);
+      const Key key = ReadWholeKey(test.keyboard);
+      ASSERT_EQ(HandleEditorKey(state, test.graphics, test.keyboard, key), KeyOutcome::kContinue);
+    }
+  }
+  int S(int position) const { return SignedSample(state.wave.samples[position]); }
+  EditorState& editor() { return state.editor; }
+};
+
+TEST(EditorEntry, StartValuesHeaderAndUndoLimit) {
+  EditorFixture f(300, 200);
+  EXPECT_EQ(f.editor().edit_cursor, 100);
+  EXPECT_EQ(f.editor().end_mark, 200);
+  EXPECT_EQ(f.state.patch.last_key, 0xFE);
+  const auto& header = f.state.wave.loaded_header;
+  EXPECT_EQ(header[85], 1);
+  EXPECT_EQ(header[198], 1);
+  EXPECT_EQ(GetLe32(header, 261), 1u);
+  EXPECT_EQ(GetLe32(header, 265), 33554432u);
+  EXPECT_EQ(f.S(kUndoCopyStart + 299), 300);
+
+  EXPECT_TRUE(EditorFixture(15000, 200).editor().undo_available);
+  EditorFixture longer(15001, 200);
+  EXPECT_FALSE(longer.editor().undo_available);
+  longer.Press("\".\" Space");
+  EXPECT_EQ(longer.S(100), 0) << "Space does nothing without the undo copy";
+
+  testing::TestPlatform narrow(320, 200);
+  ProgramState state;
+  narrow.graphics.Open();
+  state.graphics.screen_max_x = 319;
+  EnterEditor(state, narrow.graphics);
+  EXPECT_EQ(state.editor.edit_cursor, 50);
+}
+
+TEST(EditorKeys, CursorSteps) {
+  struct Case {
+    int16_t step;
+    int from;
+    const char* key;
+    int to;
+  };
+  const Case cases[] = {
+      {9, 191, "Right", 200}, {9, 192, "Right", 192}, {5, 3, "Left", 3},
+      {5, 5, "Left", 0},      {1, 77, "C-Left", 0},   {1, 7, "C-Right", 200},
+  };
+  for (const auto& c : cases) {
+    EditorFixture f(600, 450);
+    f.editor().cursor_step = c.step;
+    f.editor().edit_cursor = c.from;
+    f.Press(c.key);
+    EXPECT_EQ(f.editor().edit_cursor, c.to) << c.key << " from " << c.from;
+  }
+  EditorFixture last_page(600, 450);
+  last_page.Press("End C-Right");
+  EXPECT_EQ(last_page.editor().edit_cursor, 50);
+  EXPECT_EQ(last_page.editor().CursorSample(), 450);
+}
+
+TEST(EditorKeys, PagingWithinThePeriod) {
+  EditorFixture f(600, 400);
+  f.Press("PgUp");
+  EXPECT_EQ(f.editor().edit_page, 1);
+  f.Press("PgUp");
+  EXPECT_EQ(f.editor().edit_page, 1);
+  f.Press("Home");
+  EXPECT_EQ(f.editor().edit_page, 0);
+  f.Press("End");
+  EXPECT_EQ(f.editor().edit_page, 1);
+  f.Press("PgDn PgDn");
+  EXPECT_EQ(f.editor().edit_page, 0);
+
+  EditorFixture longer(600, 401);
+  longer.Press("End");
+  EXPECT_EQ(longer.editor().edit_page, 2);
+
+  EditorFixture one_page(600, 200);
+  DrawEditorFrame(one_page.state, one_page.test.graphics);
+  const uint64_t revision = one_page.test.graphics.Revision();
+  for (const auto key : {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd}) {
+    HandleEditorKey(one_page.state, one_page.test.graphics, one_page.test.keyboard, {true, key});
+  }
+  EXPECT_EQ(one_page.test.graphics.Revision(), revision) << "the screen stays untouched";
+}
+
+TEST(EditorKeys, MarkerAndEffectParameter) {
+  EditorFixture f(300, 200);
+  f.editor().marker_level = 32500;
+  f.Press("Ins");
+  EXPECT_EQ(f.editor().marker_level, 32500);
+  f.Press("C-Up");
+  EXPECT_EQ(f.editor().marker_level, 32767);
+  EXPECT_NEAR(static_cast<double>(f.editor().effect_parameter), 99.899, 1e-3);
+  f.Press("C-Down");
+  EXPECT_EQ(f.editor().marker_level, -32768);
+  f.Press("Del");
+  EXPECT_EQ(f.editor().marker_level, -32768);
+  f.Press("A-Ins A-Ins");
+  EXPECT_EQ(f.editor().marker_level, -31968);
+  EXPECT_EQ(f.editor().effect_parameter, -31968.0L / 328.0L);
+}
+
+TEST(EditorKeys, StepSizes) {
+  EditorFixture f(300, 200);
+  f.Press("C-F2*9");
+  EXPECT_EQ(f.editor().marker_step, 0);
+  f.Press("C-F1 Ins");
+  EXPECT_EQ(f.editor().marker_step, 0);
+  EXPECT_EQ(f.editor().marker_level, 0);
+
+  EditorFixture doubling(300, 200);
+  doubling.Press("C-Ins*40");  // doubling stops where no step could move the marker
+  EXPECT_EQ(doubling.editor().marker_step, 102400);
+  doubling.Press("C-Del");
+  EXPECT_EQ(doubling.editor().marker_step, 51200);
+
+  f.Press("C-F3*12 C-F5*12 C-F7*12");
+  EXPECT_EQ(f.editor().bump_height, 900);
+  EXPECT_EQ(f.editor().cursor_step, 9);
+  EXPECT_EQ(f.editor().bump_width, 9);
+  f.Press("C-F4*12 C-F6*12 C-F8*12");
+  EXPECT_EQ(f.editor().bump_height, 100);
+  EXPECT_EQ(f.editor().cursor_step, 1);
+  EXPECT_EQ(f.editor().bump_width, 1);
+}
+
+TEST(EditorKeys, PlotStyleAndColoursSkipEachOther) {
+  EditorFixture f(300, 200);
+  ColourSettings& colours = f.state.colours;
+  colours.plot_style = 3;
+  f.Press("A-F9");
+  EXPECT_EQ(colours.plot_style, 1);
+
+  colours.drawing_colour = 11;
+  colours.wave_colour = 12;
+  f.test.graphics.SetBackgroundColour(15);
+  f.Press("A-F10");
+  EXPECT_EQ(colours.background_colour, 0);
+  f.test.graphics.SetBackgroundColour(10);
+  f.Press("A-F10");
+  EXPECT_EQ(colours.background_colour, 13);
+  EXPECT_EQ(f.test.graphics.BackgroundColour(), 13);
+  f.Press("A-F11");
+  EXPECT_EQ(colours.drawing_colour, 14);  // 12 is the wave, 13 the background
+  colours.wave_colour = 15;
+  f.Press("A-F12");
+  EXPECT_EQ(colours.wave_colour, 1);
+}
+
+TEST(EditorKeys, AltRightBracketDoesNothingAndEscSaves) {
+  EditorFixture f(300, 200);
+  EXPECT_EQ(HandleEditorKey(f.state, f.test.graphics, f.test.keyboard, {true, 27}),
+            KeyOutcome::kContinue);
+  EXPECT_EQ(HandleEditorKey(f.state, f.test.graphics, f.test.keyboard, {false, 27}),
+            KeyOutcome::kSave);
+  f.Press("A-F7");
+  EXPECT_FALSE(f.state.wave.reuse_loaded_header);
+  f.Press("A-F7");
+  EXPECT_TRUE(f.state.wave.reuse_loaded_header);
+}
+
+TEST(EditorKeys, TheParameterViewTakesOneCharacterOfAnExtendedKey) {
+  EditorFixture f(300, 200);
+  f.editor().marker_level = 5000;
+  f.Press("\".\"");
+  EXPECT_EQ(f.S(100), 5000);
+  f.test.keyboard.TypeCodes({0, 0x66, 0, 32});  // Ctrl+F9, then Alt+D (second code 32)
+  f.Press("");
+  EXPECT_EQ(f.S(100), 101) << "the second code acts as Space";
+  EXPECT_FALSE(f.editor().redraw_help_panel);
+}
+
+TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
+  EditorFixture f(300, 200);
+  f.editor().edit_cursor = 10;
+  f.Press("S-F9");
+  f.editor().edit_cursor = 20;
+  f.Press("S-F10 S-F6");  // delete 10..19
+  EXPECT_EQ(f.state.wave.wave_length, 290);
+  EXPECT_EQ(f.S(10), 21);
+  f.Press("F1");  // the effect keys: F1 at the centre line silences the block
+  EXPECT_EQ(f.S(5), 0);
+  f.Press("Space");
+  EXPECT_EQ(f.S(5), 6);
+  f.editor().edit_cursor = 30;
+  f.Press("Enter");
+  EXPECT_EQ(f.state.wave.loop_start, 30);
+
+  EditorFixture growing(15000, 15000);
+  growing.Press("Home");
+  growing.editor().edit_cursor = 0;
+  growing.editor().begin_mark = 0;
+  growing.editor().end_mark = 10;
+  growing.Press("S-F7");  // the wave grows into the undo half
+  EXPECT_EQ(growing.state.wave.wave_length, 15010);
+  EXPECT_FALSE(growing.editor().undo_available);
+}
+
+class EditorSave : public testing::InScratchDirectory {};
+
+TEST_F(EditorSave, CompletesTheLoopAndWritesTheKeptHeader) {
+  EditorFixture f(250, 100, 20);
+  {
+    OutputFile file("out.pat");
+    f.test.keyboard.Type("Esc");
+    RunEditor(f.state, f.test.platform, file);
+    file.Commit();
+  }
+  EXPECT_EQ(f.state.patch.last_key, 0xFF);
+  EXPECT_EQ(f.state.wave.wave_length, 500);  // bytes from here on
+  const auto bytes = scratch_.ReadBytes("out.pat");
+  ASSERT_EQ(bytes.size(), kPatchHeaderSize + 500);
+  EXPECT_EQ(bytes[0], 'X');
+  const auto sample = [&](int i) {
+    return GetLe16(bytes, kPatchHeaderSize + 2 * static_cast<std::size_t>(i));
+  };
+  EXPECT_EQ(sample(99), 100);
+  EXPECT_EQ(sample(100), 21);  // sample 20
+  EXPECT_EQ(sample(179), 100);
+  EXPECT_EQ(sample(180), 21);
+  EXPECT_EQ(sample(249), 90);
+}
+
+TEST_F(EditorSave, TheKeptHeaderFollowsDeleteAndAltF7WritesAFreshOne) {
+  EditorFixture f(300, 300);
+  f.editor().edit_cursor = 10;
+  f.Press("S-F9");
+  f.editor().edit_cursor = 20;
+  f.Press("S-F10 S-F6");
+  {
+    OutputFile file("kept.pat");
+    f.test.keyboard.Type("Esc");
+    RunEditor(f.state, f.test.platform, file);
+    file.Commit();
+  }
+  const auto kept = scratch_.ReadBytes("kept.pat");
+  ASSERT_EQ(kept.size(), kPatchHeaderSize + 580);
+  EXPECT_EQ(GetLe32(kept, 247), 580u);
+  EXPECT_EQ(GetLe32(kept, 255), 580u);
+
+  EditorFixture fresh(300, 300);
+  {
+    OutputFile file("fresh.pat");
+    fresh.test.keyboard.Type("A-F7 Esc");
+    RunEditor(fresh.state, fresh.test.platform, file);
+    file.Commit();
+  }
+  const auto written = scratch_.ReadBytes("fresh.pat");
+  ASSERT_GE(written.size(), 600u);
+  EXPECT_NE(written[0], 'X');
+  EXPECT_EQ(GetLe16(written, written.size() - 2), 300);  // the last sample closes the file
+}
+
+TEST_F(EditorSave, AnEmptyWaveWritesTheHeaderOnly) {
+  EditorFixture f(0, 0);
+  OutputFile file("empty.pat");
+  f.test.keyboard.Type("Esc");
+  RunEditor(f.state, f.test.platform, file);
+  file.Commit();
+  EXPECT_EQ(scratch_.ReadBytes("empty.pat").size(), kPatchHeaderSize);
+}
+
+}  // namespace
+}  // namespace sonoflet
