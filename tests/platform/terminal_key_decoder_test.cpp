@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -271,6 +272,33 @@ TEST(TerminalKeyDecoder, DropsAnEndlessSequence) {
   const DecodedKey decoded = DecodeKey(endless, true);
   EXPECT_EQ(decoded.kind, Kind::kIgnored);
   EXPECT_GT(decoded.length, 2u);
+}
+
+// Whatever the terminal sends, decoding always moves on: a key or a drop takes at
+// least one byte and no more than there are, and quiet input never waits.
+TEST(TerminalKeyDecoder, AlwaysTakesBytesFromAnyInput) {
+  std::mt19937 random(865);
+  const std::string alphabet = "\x1b[O;0123456789~ABCDEFHPQRSZu^$<?:\x7f\r\t\xc3\xb8\xe2\x80";
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int length = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) {
+      bytes += random() % 4 == 0 ? static_cast<char>(random() % 256)
+                                 : alphabet[random() % alphabet.size()];
+    }
+    for (const bool more_may_follow : {true, false}) {
+      const DecodedKey decoded = DecodeKey(bytes, more_may_follow);
+      if (decoded.kind == Kind::kNeedMore) {
+        EXPECT_TRUE(more_may_follow) << "input: " << Printable(bytes);
+        continue;
+      }
+      EXPECT_GE(decoded.length, 1u) << "input: " << Printable(bytes);
+      EXPECT_LE(decoded.length, bytes.size()) << "input: " << Printable(bytes);
+      if (decoded.kind == Kind::kKey && !decoded.key.extended) {
+        EXPECT_NE(decoded.key.code, 0) << "input: " << Printable(bytes);
+      }
+    }
+  }
 }
 
 }  // namespace
