@@ -1,0 +1,115 @@
+// Scripted runs of the parameter form (F6): Enter through it, the length rules, saving
+// and loading by name, values above 255 and the range check.
+
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace sonoflet {
+namespace {
+
+using testing::RunScript;
+using testing::ScratchDirectory;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+constexpr uint16_t kDefaults[19] = {0,   0,   0,   0,   0,   0, 63, 31, 199, 60,
+                                    160, 254, 246, 244, 246, 9, 8,  9,  7};
+
+std::vector<uint8_t> Def(uint16_t length, std::vector<std::pair<int, uint16_t>> changes = {}) {
+  uint16_t words[20] = {length};
+  std::copy(std::begin(kDefaults), std::end(kDefaults), words + 1);
+  for (auto [index, value] : changes) words[index] = value;
+  std::vector<uint8_t> bytes;
+  for (uint16_t w : words) {
+    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(w >> 8));
+  }
+  return bytes;
+}
+
+TEST(ParameterForm, EnterThroughTheFormKeepsEveryValueAndReturnsToTheMenu) {
+  ScratchDirectory dir;
+  const auto result = RunScript(dir, "F6 @text=form.txt Enter*20 @text=menu.txt F5");
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1));
+  const auto form = Lines(dir.Read("form.txt"));
+  EXPECT_EQ(form[1], "  Længde      :           1");
+  EXPECT_EQ(form[20], "  Balance     :           7");
+  EXPECT_TRUE(Lines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+}
+
+TEST(ParameterForm, TheLengthIsHeldTo0To150AndShownCut) {
+  struct Case {
+    const char* answer;
+    uint16_t word;      // in the parameter file: the length rounded
+    const char* shown;  // on the next visit: the length cut
+  };
+  const Case cases[] = {
+      {"150", 150, "150"}, {"150.5", 1, "1"}, {"-3", 1, "1"}, {"abc", 0, "0"}, {"2.75", 3, "2"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    const auto result = RunScript(dir, std::string("F8 F6 \"") + c.answer +
+                                           "\" Enter Enter*19 F6 @text=form.txt Enter*20 F5");
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(c.word)) << c.answer;
+    EXPECT_EQ(Lines(dir.Read("form.txt"))[1], std::string("  Length      :           ") + c.shown)
+        << c.answer;
+  }
+}
+
+TEST(ParameterForm, SavesAndLoadsParameterFilesByName) {
+  ScratchDirectory dir;
+  // Save the defaults as mine.def, set the balance to 9, load mine.def back.
+  auto result = RunScript(dir,
+                          "F6 \")mine\" Enter @text=restarted.txt Enter*19 \"9\" Enter "
+                          "F6 @text=changed.txt \"(mine\" Enter Enter*20 F5");
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_EQ(dir.ReadBytes("mine.def"), Def(1));
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1));
+  EXPECT_EQ(Lines(dir.Read("restarted.txt"))[1], "  Længde      :           1");
+  EXPECT_EQ(Lines(dir.Read("changed.txt"))[20], "  Balance     :           9");
+
+  // A file of the user's is shown once loaded; ")" alone saves sonoflet.def.
+  dir.WriteBytes("organ.def", Def(5, {{1, 3}, {19, 12}}));
+  result = RunScript(dir, "F6 \"(organ\" Enter @text=loaded.txt \")\" Enter Enter*20 Esc");
+  EXPECT_EQ(result.status, 9) << result.standard_error;
+  const auto loaded = Lines(dir.Read("loaded.txt"));
+  EXPECT_EQ(loaded[1], "  Længde      :           5");
+  EXPECT_EQ(loaded[2], "  Vibrato #1  :           3");
+  EXPECT_EQ(loaded[20], "  Balance     :           12");
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(5, {{1, 3}, {19, 12}}));
+}
+
+TEST(ParameterForm, ValuesAbove255AreKeptAndThePatchTakesTheirLowByte) {
+  ScratchDirectory dir;
+  const auto result = RunScript(
+      dir, "F6 Enter*19 \"300\" Enter F1 \"bell\" Enter Enter Enter Space \"*\" Enter F5");
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1, {{19, 300}}));
+  const auto patch = dir.ReadBytes("bell.pat");
+  ASSERT_GT(patch.size(), 275u);
+  EXPECT_EQ(patch[275], 44);  // the balance byte
+}
+
+TEST(ParameterForm, AValueAbove65535EndsTheProgramWithTheRangeCheck) {
+  ScratchDirectory dir;
+  const auto result = RunScript(dir, "F6 Enter \"65536\" Enter Enter*18 F5");
+  EXPECT_EQ(result.status, 201);
+  EXPECT_NE(result.standard_error.find("Runtime error 201"), std::string::npos)
+      << result.standard_error;
+  EXPECT_FALSE(dir.Exists("sonoflet.def"));
+}
+
+}  // namespace
+}  // namespace sonoflet
