@@ -22,6 +22,7 @@ struct RestoreRecord {
   std::array<char, 256> reset{};
   std::size_t reset_length = 0;
   std::array<struct sigaction, kFatalSignals.size()> previous{};
+  std::array<bool, kFatalSignals.size()> installed{};
 };
 constinit RestoreRecord record;
 
@@ -32,8 +33,12 @@ void OnFatalSignal(int signal_number) {
     (void)written;
     tcsetattr(STDIN_FILENO, TCSANOW, &record.mode);
   }
-  // The handler was installed with SA_RESETHAND: the signal, blocked while this runs,
-  // takes its default course once the handler returns.
+  // Whoever handled the signal before (often nobody: the default action) takes it
+  // over. The signal is blocked while this runs and arrives as soon as it returns; a
+  // fault happens again when the faulting instruction runs again.
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    if (kFatalSignals[i] == signal_number) sigaction(signal_number, &record.previous[i], nullptr);
+  }
   raise(signal_number);
 }
 
@@ -51,17 +56,19 @@ FatalSignalGuard::FatalSignalGuard(const termios& saved_mode, const std::string&
   record.armed = true;
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
-  action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &action, &record.previous[i]);
+    // An ignored signal (a hang-up under nohup) stays ignored.
+    sigaction(kFatalSignals[i], nullptr, &record.previous[i]);
+    record.installed[i] = record.previous[i].sa_handler != SIG_IGN;
+    if (record.installed[i]) sigaction(kFatalSignals[i], &action, nullptr);
   }
 }
 
 FatalSignalGuard::~FatalSignalGuard() {
   record.armed = false;
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &record.previous[i], nullptr);
+    if (record.installed[i]) sigaction(kFatalSignals[i], &record.previous[i], nullptr);
   }
 }
 
