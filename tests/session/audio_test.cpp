@@ -104,6 +104,13 @@ TEST(RejectionLines, CatchTheWordsOfARejectedPatchAndNothingOfAGoodPlay) {
       "Playing a4.mid \r[Approx  0m  1s Total]\r[    ] [100] [ 0m  0s Processed] [12%] |\n"
       "Finishing and closing wav output\n";
   EXPECT_TRUE(RejectionLines(good_timidity).empty());
+  // A missing system configuration is the machine's trouble; one in the render's own
+  // configuration is the render's.
+  const std::string config_trouble =
+      "/etc/timidity/fluidr3_gm.cfg: No such file or directory\n"
+      "/tmp/r/x.cfg: line 3: syntax error\n";
+  EXPECT_EQ(RejectionLines(config_trouble, "/tmp/r/x.cfg"),
+            std::vector<std::string>{"/tmp/r/x.cfg: line 3: syntax error"});
   EXPECT_TRUE(RejectionLines(good_wildmidi).empty());
 }
 

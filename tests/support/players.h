@@ -33,6 +33,7 @@ inline void PrintTo(Player player, std::ostream* out) {
 
 struct Rendering {
   bool ran = false;
+  std::string config;  // the configuration made for this rendering
   std::string output;  // standard output and standard error together
   std::optional<Audio> audio;
 };
@@ -77,6 +78,7 @@ inline Rendering Render(Player player, const std::filesystem::path& patch, const
   options.no_input = true;
   const ChildResult result = RunChild(arguments, options);
   Rendering rendering;
+  rendering.config = config.string();
   rendering.ran = result.started && result.status == 0;
   std::ifstream in(log, std::ios::binary);
   rendering.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -87,7 +89,12 @@ inline Rendering Render(Player player, const std::filesystem::path& patch, const
 
 // The lines of a player's output that tell of trouble with the patch. Both players
 // end with status 0 when they reject a patch, so their words are all there is.
-inline std::vector<std::string> RejectionLines(const std::string& output) {
+// TiMidity++ always reads the system's configuration before the one it is given; a
+// complaint about another configuration file than `own_config` ("/etc/timidity/
+// fluidr3_gm.cfg: No such file or directory" when its sound font is not installed) is
+// about the machine, not the patch.
+inline std::vector<std::string> RejectionLines(const std::string& output,
+                                               const std::string& own_config = "") {
   static const char* const kTroubleWords[] = {
       "error",   "couldn't", "can't",   "cannot", "not found", "too small", "unsupported",
       "invalid", "corrupt",  "warning", "failed", "unknown",   "bad ",      "no such"};
@@ -96,6 +103,11 @@ inline std::vector<std::string> RejectionLines(const std::string& output) {
   std::replace(text.begin(), text.end(), '\r', '\n');
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
+    const auto colon = line.find(".cfg: ");
+    if (colon != std::string::npos && line.find(' ') > colon &&
+        line.substr(0, colon + 4) != own_config) {
+      continue;
+    }
     std::string lower = line;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -130,7 +142,8 @@ inline void ExpectPlayerSoundsPatch(Player player, const std::filesystem::path& 
     const Rendering rendering = Render(player, patch, OneNote(check.key), folder,
                                        std::string(PlayerName(player)) + "-" + check.note);
     ASSERT_TRUE(rendering.ran) << rendering.output;
-    EXPECT_EQ(RejectionLines(rendering.output), std::vector<std::string>{}) << rendering.output;
+    EXPECT_EQ(RejectionLines(rendering.output, rendering.config), std::vector<std::string>{})
+        << rendering.output;
     ASSERT_TRUE(rendering.audio.has_value()) << "no WAV file\n" << rendering.output;
     // The note is held for the first second; its steady middle is measured.
     const double rms = Rms(Stretch(*rendering.audio, 0.2, 0.8));
