@@ -26,7 +26,7 @@ constexpr Real kQuarter2 = 3.1416L;
 constexpr Real kQuarter3 = 4.7124L;
 constexpr Real kQuarter4 = 6.2832L;
 constexpr Real kPeakSample = 32000.0L;
-constexpr Real kPercentToRadians = 3.14159265L / 50.0L;
+constexpr Real kPi = 3.14159265L;  // offsets are typed in percent of a period
 
 struct Field {
   int column;
@@ -249,7 +249,7 @@ OvertoneEntry TakeOvertoneAnswer(std::string overtone, std::string factor, std::
     entry.power1 = ReadReal(power);
     entry.power2 = entry.power1 < 0.0L ? -1.0L : entry.power1;
   }
-  entry.phase_offset = ReadReal(Cut(offset, kFieldLength)) * kPercentToRadians;
+  entry.phase_offset = ReadReal(Cut(offset, kFieldLength)) * kPi / 50.0L;
   return entry;
 }
 
