@@ -66,8 +66,9 @@ class TmuxSession {
                           << "infocmp \"$TERM\" > /dev/null 2>&1 || export TERM=screen\n"
                           << Quoted(ProgramPath()) << " --ui=terminal " << arguments
                           << " 2> stderr.txt\n"
-                          << "echo $? > status.tmp && mv status.tmp exit_status\n"
+                          << "status=$?\n"
                           << "stty -a > terminal_mode.txt\n"
+                          << "echo $status > status.tmp && mv status.tmp exit_status\n"
                           << "sleep 30\n";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s main " + Quoted("sh " + script));
@@ -207,6 +208,17 @@ TEST_F(TerminalFrontEndTest, SmallTerminalHintGoesWhenTheTerminalGrows) {
   });
   session.Keys("Escape");
   EXPECT_EQ(session.WaitForExit(), 9);
+}
+
+// A run-time error puts the terminal back before it is reported.
+TEST_F(TerminalFrontEndTest, RunTimeErrorRestoresTheTerminalThenReports) {
+  directory_.Write("sonoflet.col", "300\n");
+  TmuxSession session(directory_, 80, 25);
+  EXPECT_EQ(session.WaitForExit(), 201);
+  EXPECT_EQ(directory_.Read("stderr.txt").substr(0, 18), "Runtime error 201:")
+      << directory_.Read("stderr.txt");
+  EXPECT_TRUE(IsOrdinaryMode(directory_.Read("terminal_mode.txt")))
+      << directory_.Read("terminal_mode.txt");
 }
 
 // A signal that ends the program leaves the terminal as it found it.
