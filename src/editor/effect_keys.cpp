@@ -21,13 +21,11 @@ void CopyToUndo(SampleBuffer& samples, int64_t first, int64_t last) {
 void ShapeBlock(ProgramState& state, Real selector) {
   Wave& wave = state.wave;
   const EditorState& editor = state.editor;
-  const SampleShaper shape(selector);
   const int64_t length = wave.wave_length;
   if (editor.undo_available) CopyToUndo(wave.samples, 0, length - 1);
-  const int64_t last = std::min<int64_t>(editor.end_mark, length - 1);
-  for (int64_t i = editor.begin_mark; i <= last; ++i) {
-    wave.samples[i] = static_cast<uint16_t>(shape(wave.samples[i]));
-  }
+  // The block's samples at or beyond the end of the wave are not shaped.
+  ShapeSamples(wave.samples, editor.begin_mark, std::min<int64_t>(editor.end_mark, length - 1),
+               selector);
 }
 
 }  // namespace

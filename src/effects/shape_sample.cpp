@@ -1,5 +1,6 @@
 #include "effects/shape_sample.h"
 
+#include <array>
 #include <cmath>
 
 #include "effects/signed_power.h"
@@ -8,8 +9,27 @@ namespace sonoflet {
 
 namespace {
 
+// Halves to even, as RoundHalfEven, for values well within 32 bits: the conversion
+// rounds in the current mode, which the program never changes from round-to-nearest-
+// even, and skips the saving of the floating-point state that makes nearbyint slow.
 int32_t Rounded(Real value) {
-  return static_cast<int32_t>(RoundToInteger(value));
+  return static_cast<int32_t>(std::llrint(value));
+}
+
+// The curves are defined in extended precision. Double precision gives the same
+// rounded result, much faster, whenever its value lies clearly away from a half: its
+// error here stays below 1e-9, for results of at most 32,768. Only near a half is the
+// curve computed again in extended precision.
+template <typename Fast, typename Exact>
+int32_t RoundedCurve(Fast fast, Exact exact) {
+  const double y = fast();
+  if (std::fabs(std::fabs(y - std::trunc(y)) - 0.5) > 1e-7) {
+    // Adding and taking away 1.5 * 2^52 rounds halves to even in the default mode, at
+    // the cost of two additions where llrint is a library call.
+    constexpr double kRoundingShift = 6755399441055744.0;
+    return static_cast<int32_t>((y + kRoundingShift) - kRoundingShift);
+  }
+  return Rounded(exact());
 }
 
 int32_t SignOf(int32_t value) {
@@ -33,8 +53,21 @@ SampleShaper::SampleShaper(Real selector) {
     effect_ = Effect::kSilence;
   } else if (e < 100.0L) {
     effect_ = Effect::kPowerCurve;
+    exponent_ = positive_ ? e / 20.0L + 1.0L : 1.0L / (e / 20.0L + 1.0L);
+    fast_exponent_ = static_cast<double>(exponent_);
   } else if (e < 200.0L) {
-    effect_ = Effect::kCurve;
+    // The sine for a positive level; for a negative one the arcsine up to a strength of
+    // 19 (counted without rounding) and the arctangent from 20 on.
+    if (positive_) {
+      effect_ = Effect::kSineCurve;
+      fast_factor_ = strength_ / 330000.0;
+    } else if (whole_strength_ < 20) {
+      effect_ = Effect::kArcsineCurve;
+      fast_factor_ = (20 - whole_strength_) / 660000.0;
+    } else {
+      effect_ = Effect::kArctangentCurve;
+      fast_factor_ = (strength_ - 20) / 330000.0;
+    }
   } else if (e < 300.0L) {
     effect_ = Effect::kLiftOrFold;
   } else if (e < 400.0L) {
@@ -77,25 +110,37 @@ int32_t SampleShaper::Staged(int32_t x, int32_t s) const {
   switch (effect_) {
     case Effect::kSilence:
       return 0;
-    case Effect::kPowerCurve: {
-      const Real exponent = magnitude_ / 20.0L + 1.0L;
-      const Real u =
-          SignedPower(static_cast<Real>(s) / 33000.0L, positive_ ? exponent : 1.0L / exponent);
-      return Rounded(u * 32000.0L);
-    }
-    case Effect::kCurve: {
-      const Real q = static_cast<Real>(s) / 1000.0L;
-      Real scaled;
-      if (positive_) {
-        scaled = std::sin(q * static_cast<Real>(m) / 330.0L) * 30000.0L;
-      } else if (whole_strength_ < 20) {
-        scaled = std::asin(q * static_cast<Real>(20 - whole_strength_) / 660.0L) * 20000.0L;
-      } else {
-        scaled = std::atan(q * static_cast<Real>(m - 20) / 330.0L) * 20000.0L;
-      }
-      r = Rounded(scaled);
+    case Effect::kPowerCurve:
+      return RoundedCurve(
+          [&] {
+            // exp2(a log2 u) stays within 2e-9 of the result here and is quicker than pow.
+            if (s == 0) return 0.0;
+            const double u = s / 33000.0;
+            return std::copysign(std::exp2(fast_exponent_ * std::log2(std::fabs(u))), u) * 32000.0;
+          },
+          [&] { return SignedPower(static_cast<Real>(s) / 33000.0L, exponent_) * 32000.0L; });
+    case Effect::kSineCurve:
+      r = RoundedCurve([&] { return std::sin(s * fast_factor_) * 30000.0; },
+                       [&] {
+                         const Real q = static_cast<Real>(s) / 1000.0L;
+                         return std::sin(q * static_cast<Real>(m) / 330.0L) * 30000.0L;
+                       });
       return r >= 32768 ? 32767 : r;
-    }
+    case Effect::kArcsineCurve:
+      r = RoundedCurve([&] { return std::asin(s * fast_factor_) * 20000.0; },
+                       [&] {
+                         const Real q = static_cast<Real>(s) / 1000.0L;
+                         return std::asin(q * static_cast<Real>(20 - whole_strength_) / 660.0L) *
+                                20000.0L;
+                       });
+      return r >= 32768 ? 32767 : r;
+    case Effect::kArctangentCurve:
+      r = RoundedCurve([&] { return std::atan(s * fast_factor_) * 20000.0; },
+                       [&] {
+                         const Real q = static_cast<Real>(s) / 1000.0L;
+                         return std::atan(q * static_cast<Real>(m - 20) / 330.0L) * 20000.0L;
+                       });
+      return r >= 32768 ? 32767 : r;
     case Effect::kLiftOrFold:
       if (positive_) {
         r = x > 32767 ? x - 32768 : x;
@@ -155,6 +200,36 @@ int32_t SampleShaper::operator()(int32_t unsigned_sample) const {
 
 int32_t ShapeSample(int32_t unsigned_sample, Real selector) {
   return SampleShaper(selector)(unsigned_sample);
+}
+
+void ShapeSamples(SampleBuffer& samples, int64_t first, int64_t last, Real selector) {
+  const SampleShaper shape(selector);
+  constexpr int64_t kShortBlock = 4096;
+  if (last - first < kShortBlock) {
+    for (int64_t i = first; i <= last; ++i) {
+      samples[i] = static_cast<uint16_t>(shape(samples[i]));
+    }
+    return;
+  }
+  // A long block is shaped value by value: a wave repeats its values from period to
+  // period, so most curve evaluations are spared. The passes list the values that
+  // occur, shape each of them once and map the block through the results, without
+  // branching on the samples. The tables live on the stack: fresh heap memory of this
+  // size would cost more in page faults than the shaping itself.
+  constexpr std::size_t kValues = 65536;
+  std::array<uint8_t, kValues> occurs{};
+  for (int64_t i = first; i <= last; ++i) occurs[samples[i]] = 1;
+  std::array<uint16_t, kValues> occurring;
+  std::size_t count = 0;
+  for (std::size_t value = 0; value < kValues; ++value) {
+    occurring[count] = static_cast<uint16_t>(value);
+    count += occurs[value];
+  }
+  std::array<uint16_t, kValues> shaped;
+  for (std::size_t k = 0; k < count; ++k) {
+    shaped[occurring[k]] = static_cast<uint16_t>(shape(occurring[k]));
+  }
+  for (int64_t i = first; i <= last; ++i) samples[i] = shaped[samples[i]];
 }
 
 }  // namespace sonoflet

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/numbers.h"
+#include "state/wave.h"
 
 namespace sonoflet {
 
@@ -21,7 +22,9 @@ class SampleShaper {
   enum class Effect {
     kSilence,
     kPowerCurve,
-    kCurve,
+    kSineCurve,
+    kArcsineCurve,
+    kArctangentCurve,
     kLiftOrFold,
     kMirror,
     kClip,
@@ -46,9 +49,17 @@ class SampleShaper {
   int32_t whole_strength_ = 0;     // E cut, modulo 100
   Real threshold_ = 0.0L;          // T = m * 32767 / 100
   int32_t rounded_threshold_ = 0;  // Tr, T rounded
+  Real exponent_ = 1.0L;           // of the power curve
+  // The same curves in double precision: the power curve's exponent, and what the
+  // sample is multiplied by before the sine, arcsine or arctangent.
+  double fast_exponent_ = 1.0;
+  double fast_factor_ = 0.0;
 };
 
 // ShapeSample for one sample: the new unsigned sample for an unsigned sample.
 int32_t ShapeSample(int32_t unsigned_sample, Real selector);
+
+// Every sample at positions first..last through ShapeSample with one selector.
+void ShapeSamples(SampleBuffer& samples, int64_t first, int64_t last, Real selector);
 
 }  // namespace sonoflet

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -220,6 +221,43 @@ TEST(ShapeSampleTest, KnownValues) {
   for (const Case& c : cases) {
     EXPECT_EQ(ShapeSample(Word(c.sample), c.selector), Word(c.expected))
         << "selector " << static_cast<double>(c.selector) << " sample " << c.sample;
+  }
+}
+
+}  // namespace
+}  // namespace sonoflet
+
+namespace sonoflet {
+namespace {
+
+// Long blocks go through a table of the values that occur; short ones sample by
+// sample. Both give ShapeSample of every sample in the block and leave the rest alone.
+TEST(ShapeSamplesTest, BlocksMatchShapingEachSample) {
+  auto samples = std::make_unique<SampleBuffer>();
+  uint32_t random = 99;
+  std::vector<uint16_t> original(20000);
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    random = random * 1103515245u + 12345u;
+    original[i] =
+        i % 3 == 0 ? static_cast<uint16_t>(random >> 16) : static_cast<uint16_t>((i * 37) % 65536);
+  }
+  struct Block {
+    int64_t first, last;
+  };
+  for (long double selector : {-37.5L, 137.5L, 512.25L, -712.0L, 1000.0L}) {
+    for (const Block block : {Block{5, 19990}, Block{100, 300}, Block{7, 7}, Block{8, 7}}) {
+      for (std::size_t i = 0; i < original.size(); ++i)
+        (*samples)[static_cast<int64_t>(i)] = original[i];
+      ShapeSamples(*samples, block.first, block.last, selector);
+      for (int64_t i = 0; i < static_cast<int64_t>(original.size()); ++i) {
+        const uint16_t before = original[static_cast<std::size_t>(i)];
+        const int32_t expected =
+            i >= block.first && i <= block.last ? ShapeSample(before, selector) : before;
+        ASSERT_EQ((*samples)[i], expected)
+            << "selector " << static_cast<double>(selector) << " block " << block.first << ".."
+            << block.last << " position " << i;
+      }
+    }
   }
 }
 

@@ -1,0 +1,78 @@
+// Each effect key of the editor on a 30,000-sample wave whose block is the whole wave:
+// the time of the effect alone, without the page redraw. Every iteration starts from
+// the same wave (the copy back is part of the time, a few microseconds). Two waves: a
+// periodic one, as generated patches are, and noise, whose values hardly repeat.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "editor/effect_keys.h"
+
+namespace sonoflet {
+namespace {
+
+constexpr int kWaveSamples = 30000;
+
+std::unique_ptr<ProgramState> WaveState(bool noise) {
+  auto state = std::make_unique<ProgramState>();
+  Wave& wave = state->wave;
+  wave.wave_length = kWaveSamples;
+  wave.loop_end = kWaveSamples;
+  uint32_t random = 12345;
+  for (int i = 0; i < kWaveSamples; ++i) {
+    // A period of 100 samples with some overtones, near full scale.
+    const double phase = 2.0 * M_PI * i / 100.0;
+    random = random * 1103515245u + 12345u;
+    wave.samples[i] = noise ? static_cast<uint16_t>(random >> 16)
+                            : SampleWord(static_cast<int32_t>(24000.0 * std::sin(phase) +
+                                                              6000.0 * std::sin(3 * phase)));
+  }
+  state->editor.begin_mark = 0;
+  state->editor.end_mark = kWaveSamples;
+  state->editor.undo_available = false;  // a wave this long has no undo copy
+  state->editor.effect_parameter = 12300 / 328.0L;
+  return state;
+}
+
+void EffectKey(benchmark::State& bench_state, uint8_t scan_code, long double marker, bool noise) {
+  auto state = WaveState(noise);
+  state->editor.effect_parameter = marker;
+  const auto original = std::make_unique<Wave>(state->wave);
+  for (auto _ : bench_state) {
+    state->wave.samples = original->samples;
+    benchmark::DoNotOptimize(HandleEffectKey(*state, scan_code));
+    benchmark::ClobberMemory();
+  }
+}
+
+void Register() {
+  struct Key {
+    const char* name;
+    uint8_t scan_code;
+  };
+  const Key keys[] = {
+      {"F1", 0x3B},    {"F2", 0x3C},    {"F3", 0x3D},    {"F4", 0x3E},    {"F5", 0x3F},
+      {"F6", 0x40},    {"F7", 0x41},    {"F8", 0x42},    {"F9", 0x43},    {"F10", 0x44},
+      {"F11", 0x85},   {"F12", 0x86},   {"S-F11", 0x87}, {"S-F12", 0x88}, {"C-F10", 0x67},
+      {"C-F11", 0x89}, {"C-F12", 0x8A},
+  };
+  for (const Key& key : keys) {
+    for (bool noise : {false, true}) {
+      for (long double marker : {37.5L, -37.5L}) {
+        const std::string name = std::string("EffectKey/") + key.name +
+                                 (marker < 0 ? "/marker-" : "/marker+") +
+                                 (noise ? "/noise" : "/periodic");
+        benchmark::RegisterBenchmark(name.c_str(), EffectKey, key.scan_code, marker, noise)
+            ->Unit(benchmark::kMicrosecond);
+      }
+    }
+  }
+}
+
+const int kRegistered = (Register(), 0);
+
+}  // namespace
+}  // namespace sonoflet
