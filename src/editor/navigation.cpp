@@ -34,7 +34,8 @@ void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code
 void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
   EditorState& editor = state.editor;
   const int loop_end = state.wave.loop_end;
-  if (loop_end <= kPageSamples) return;
+  // A period of one page needs no paging, unless a delete has left the page beyond it.
+  if (loop_end <= kPageSamples && editor.edit_page == 0) return;
   switch (scan_code) {
     case keys::kPgUp:
       if (kPageSamples * editor.edit_page + kPageSamples < loop_end) ++editor.edit_page;

@@ -15,7 +15,8 @@ inline constexpr int32_t kMarkerStepLimit = 65536;
 
 // The cursor keys: Left, Right, Ctrl+Left, Ctrl+Right.
 void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code);
-// PgUp (next page), PgDn, Home, End; nothing at all when the period fits one page.
+// PgUp (next page), PgDn, Home, End; nothing at all when the period fits one page and
+// that page is shown.
 void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code);
 // Ins, Del and their Alt forms, Ctrl+Up, Ctrl+Down.
 void MoveMarker(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code);

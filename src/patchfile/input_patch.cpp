@@ -201,7 +201,16 @@ void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
   wave.wave_length = CutToLoaded(InSamples(header.wave_size, header.sixteen_bit));
   wave.loop_start = CutToLoaded(InSamples(header.loop_start, header.sixteen_bit));
   wave.loop_end = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
-  if (!header.sixteen_bit) {
+  if (header.sixteen_bit) {
+    // A length cut to the buffer is announced as loaded.
+    const auto announce_cut = [&](std::size_t offset, uint16_t announced, uint16_t loaded) {
+      if (announced / 2 != loaded)
+        PutLe16(wave.loaded_header, offset, static_cast<uint16_t>(2 * loaded));
+    };
+    announce_cut(kWaveSizeOffset, header.wave_size, wave.wave_length);
+    announce_cut(kLoopStartOffset, header.loop_start, wave.loop_start);
+    announce_cut(kLoopEndOffset, header.loop_end, wave.loop_end);
+  } else {
     // The saved wave is 16-bit: the kept header announces it so.
     wave.loaded_header[kModesOffset] |= kSixteenBitMode;
     PutLe16(wave.loaded_header, kWaveSizeOffset, static_cast<uint16_t>(2 * wave.wave_length));

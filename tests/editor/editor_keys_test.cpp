@@ -118,6 +118,15 @@ TEST(EditorKeys, PagingWithinThePeriod) {
   longer.Press("End");
   EXPECT_EQ(longer.editor().edit_page, 2);
 
+  // A delete that leaves the shown page beyond a one-page period: Home still returns.
+  f.Press("End");
+  f.editor().begin_mark = 0;
+  f.editor().end_mark = 300;
+  f.Press("S-F6");
+  EXPECT_EQ(f.state.wave.loop_end, 100);
+  f.Press("Home");
+  EXPECT_EQ(f.editor().edit_page, 0);
+
   EditorFixture one_page(600, 200);
   DrawEditorFrame(one_page.state, one_page.test.graphics);
   const uint64_t revision = one_page.test.graphics.Revision();

@@ -196,6 +196,11 @@ TEST(LoadFirstPatch, UntrustedFilesLoadWithinTheBuffer) {
     // Bytes past the end of the file read as 0.
     EXPECT_EQ(wave.samples[5], 0) << c.what;
   }
+  Wave sixteen;
+  LoadFirstPatch(sixteen, PatchBytes({1}, true, 65534, 600, 65534));
+  EXPECT_EQ(GetLe16(sixteen.loaded_header, 247), 60004);  // the cut lengths are announced
+  EXPECT_EQ(GetLe16(sixteen.loaded_header, 251), 60004);
+  EXPECT_EQ(GetLe16(sixteen.loaded_header, 255), 600);
   Wave wave;
   LoadFirstPatch(wave, PatchBytes({1}, false, 65535, 65535, 65535));
   EXPECT_EQ(wave.loop_start, 30002);
