@@ -233,6 +233,21 @@ TEST_F(TerminalFrontEndTest, FatalSignalRestoresTheTerminal) {
       << directory_.Read("terminal_mode.txt");
 }
 
+// A terminal that goes away is like a window that is closed: the program ends as
+// Escape in the main menu ends it.
+TEST_F(TerminalFrontEndTest, HangUpEndsTheProgramAsEscapeDoes) {
+  TmuxSession session(directory_, 80, 25);
+  session.Keys("F3");
+  session.WaitForText("Filnavn");
+  const pid_t program = session.ProgramId();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, SIGHUP), 0);
+  EXPECT_EQ(session.WaitForExit(), 9);
+  EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
+  EXPECT_TRUE(IsOrdinaryMode(directory_.Read("terminal_mode.txt")))
+      << directory_.Read("terminal_mode.txt");
+}
+
 TEST(TerminalFrontEndWithoutTerminal, EndsWithAClearMessage) {
   ScratchDirectory directory;
   const RunResult result = RunSonoflet(directory, {"--ui=terminal"});

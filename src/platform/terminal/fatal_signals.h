@@ -1,7 +1,7 @@
 #pragma once
-// Puts the terminal back when a signal ends the program (a crash, an abort, a kill or
-// a hang-up), then lets the signal take its usual course, so that a shell is never
-// left in raw mode on the program's screen.
+// Puts the terminal back when a signal ends the program (a crash, an abort, a kill),
+// then lets the signal take its usual course, so that a shell is never left in raw
+// mode on the program's screen.
 
 #include <termios.h>
 

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/errors.h"
 #include "platform/render.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/key_decoder.h"
@@ -56,14 +57,14 @@ std::string TerminfoString(const char* capability) {
 class TerminalFrontEnd : public FrontEnd {
  public:
   TerminalFrontEnd(Screens screens, const FrontEndOptions& options, SCREEN* curses_screen,
-                   int resize_fd, sigset_t previous_mask, bool locale_has_unicode,
+                   int signal_fd, sigset_t previous_mask, bool locale_has_unicode,
                    std::unique_ptr<terminal::FatalSignalGuard> guard)
       : screens_(screens),
         fixed_clock_(options.clock),
         text_dump_(options.text_dump),
         shot_(options.shot),
         curses_screen_(curses_screen),
-        resize_fd_(resize_fd),
+        signal_fd_(signal_fd),
         previous_mask_(previous_mask),
         locale_has_unicode_(locale_has_unicode),
         guard_(std::move(guard)) {
@@ -173,29 +174,39 @@ class TerminalFrontEnd : public FrontEnd {
     return std::nullopt;
   }
 
-  // Waits up to `timeout_ms` (-1: no limit) for input bytes or a change of the terminal's
-  // size, and takes them in. Returns 0 when nothing came.
+  // Waits up to `timeout_ms` (-1: no limit) for input bytes or a signal, and takes
+  // them in. Returns 0 when nothing came. Throws CloseRequested once the terminal has
+  // gone (hung up, or its input ended).
   int WaitForInput(int timeout_ms) {
-    std::array<pollfd, 2> fds = {{{STDIN_FILENO, POLLIN, 0}, {resize_fd_, POLLIN, 0}}};
+    if (hung_up_) throw CloseRequested();
+    std::array<pollfd, 2> fds = {{{STDIN_FILENO, POLLIN, 0}, {signal_fd_, POLLIN, 0}}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
     if (ready <= 0) return 0;
-    if ((fds[1].revents & POLLIN) != 0) TakeResize();
+    if ((fds[1].revents & POLLIN) != 0) TakeSignals();
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       std::array<char, 256> buffer{};
       const ssize_t count = read(STDIN_FILENO, buffer.data(), buffer.size());
       if (count > 0) {
         input_.append(buffer.data(), static_cast<std::size_t>(count));
       } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-        HangUp();
+        hung_up_ = true;
       }
     }
+    if (hung_up_) throw CloseRequested();
     return ready;
   }
 
-  void TakeResize() {
+  void TakeSignals() {
     signalfd_siginfo info{};
-    while (read(resize_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    bool resized = false;
+    while (read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      if (info.ssi_signo == SIGHUP) hung_up_ = true;
+      if (info.ssi_signo == SIGWINCH) resized = true;
     }
+    if (resized && !hung_up_) TakeResize();
+  }
+
+  void TakeResize() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resizeterm(size.ws_row, size.ws_col);
@@ -203,14 +214,6 @@ class TerminalFrontEnd : public FrontEnd {
     getmaxyx(stdscr, rows_, columns_);
     clearok(curscr, TRUE);
     shown_.reset();
-  }
-
-  // The terminal has gone: the program ends as a hang-up ends it.
-  [[noreturn]] void HangUp() {
-    RestoreTerminal();
-    std::signal(SIGHUP, SIG_DFL);
-    std::raise(SIGHUP);
-    std::_Exit(128 + SIGHUP);
   }
 
   void SetUpColours() {
@@ -303,7 +306,7 @@ class TerminalFrontEnd : public FrontEnd {
     endwin();
     delscreen(curses_screen_);
     guard_.reset();
-    close(resize_fd_);
+    close(signal_fd_);
     sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
   }
 
@@ -312,7 +315,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::optional<std::string> text_dump_;
   std::optional<std::string> shot_;
   SCREEN* curses_screen_;
-  int resize_fd_;
+  int signal_fd_;
   sigset_t previous_mask_;
   bool locale_has_unicode_;
   std::unique_ptr<terminal::FatalSignalGuard> guard_;
@@ -323,6 +326,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::deque<uint8_t> pending_;  // the second code of an extended key
   std::optional<Shown> shown_;
   bool active_ = true;
+  bool hung_up_ = false;
   bool finished_ = false;
 };
 
@@ -349,22 +353,27 @@ std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Screens screens, const FrontEndOp
   // Installed before ncurses starts, so that it keeps its own hands off these signals.
   auto guard = std::make_unique<terminal::FatalSignalGuard>(saved_mode, std::string());
 
-  // Size changes arrive as a readable descriptor, read beside the keys.
-  sigset_t resize_signal;
-  sigemptyset(&resize_signal);
-  sigaddset(&resize_signal, SIGWINCH);
+  // Size changes and the hang-up of the terminal arrive as a readable descriptor, read
+  // beside the keys. A hang-up that was ignored when the program started stays so.
+  sigset_t watched_signals;
+  sigemptyset(&watched_signals);
+  sigaddset(&watched_signals, SIGWINCH);
+  struct sigaction hang_up {};
+  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) {
+    sigaddset(&watched_signals, SIGHUP);
+  }
   sigset_t previous_mask;
-  sigprocmask(SIG_BLOCK, &resize_signal, &previous_mask);
-  const int resize_fd = signalfd(-1, &resize_signal, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (resize_fd < 0) {
+  sigprocmask(SIG_BLOCK, &watched_signals, &previous_mask);
+  const int signal_fd = signalfd(-1, &watched_signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (signal_fd < 0) {
     sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
-    error = std::string("cannot watch the terminal's size: ") + std::strerror(errno);
+    error = std::string("cannot watch the terminal's signals: ") + std::strerror(errno);
     return nullptr;
   }
 
   SCREEN* curses_screen = newterm(nullptr, stdout, stdin);
   if (curses_screen == nullptr) {
-    close(resize_fd);
+    close(signal_fd);
     sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
     const char* type = std::getenv("TERM");
     error = std::string("cannot use the terminal (TERM=") + (type != nullptr ? type : "") + ")";
@@ -379,7 +388,7 @@ std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Screens screens, const FrontEndOp
   typeahead(-1);
   terminal::FatalSignalGuard::SetResetSequence(TerminfoString("sgr0") + TerminfoString("cnorm") +
                                                TerminfoString("rmcup"));
-  return std::make_unique<TerminalFrontEnd>(screens, options, curses_screen, resize_fd,
+  return std::make_unique<TerminalFrontEnd>(screens, options, curses_screen, signal_fd,
                                             previous_mask, locale_has_unicode, std::move(guard));
 }
 
