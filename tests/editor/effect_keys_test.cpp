@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
+#include "editor/editor.h"
+#include "editor/editor_screen.h"
 #include "effects/shape_sample.h"
+#include "support/test_platform.h"
 
 namespace sonoflet {
 namespace {
@@ -139,6 +145,143 @@ TEST_F(EffectKeyTest, OtherKeysChangeNothing) {
     EXPECT_EQ(Sample(i), 1000 + 10 * i);
     EXPECT_EQ(Undo(i), kUntouched);
   }
+}
+
+}  // namespace
+}  // namespace sonoflet
+
+namespace sonoflet {
+namespace {
+
+// Whole key sequences through the editor's dispatch, against a model that keeps its
+// own copy of the wave and of the undo copy and applies the effects as written here.
+class EffectKeySequence : public ::testing::Test {
+ protected:
+  // 300 samples spread over the whole range, a period of 250 (two pages).
+  void SetUp() override {
+    test_.graphics.Open();
+    ProgramState& s = *state_;
+    s.graphics.screen_max_x = static_cast<int16_t>(test_.graphics.MaxX());
+    s.graphics.screen_max_y = static_cast<int16_t>(test_.graphics.MaxY());
+    s.patch.menu_choice = MenuChoice::kUserPatch;
+    s.wave.wave_length = kLength;
+    s.wave.loop_end = 250;
+    for (int i = 0; i <= kLength; ++i) {
+      wave_[static_cast<std::size_t>(i)] = (i * 7919) % 65536 - 32768;
+      s.wave.samples[i] = SampleWord(wave_[static_cast<std::size_t>(i)]);
+    }
+    ResetEditorStartValues(s.editor);
+    EnterEditor(s, test_.graphics);
+    undo_ = wave_;
+  }
+
+  void Press(std::string_view script) {
+    test_.keyboard.Type(script);
+    while (test_.keyboard.Remaining() > 0) {
+      DrawEditorFrame(*state_, test_.graphics);
+      const Key key = ReadWholeKey(test_.keyboard);
+      ASSERT_EQ(HandleEditorKey(*state_, test_.graphics, test_.keyboard, key),
+                KeyOutcome::kContinue);
+    }
+  }
+
+  void ExpectWave(const char* after) {
+    for (int i = 0; i < kLength; ++i) {
+      ASSERT_EQ(SignedSample(state_->wave.samples[i]), wave_[static_cast<std::size_t>(i)])
+          << "position " << i << " after " << after;
+    }
+  }
+
+  // The model's keys. `marker` is the "y" value, marker level / 328.
+  void ModelShape(long double selector, int begin, int end) {
+    for (int i = 0; i < kLength; ++i)
+      undo_[static_cast<std::size_t>(i)] = wave_[static_cast<std::size_t>(i)];
+    for (int i = begin; i <= std::min(end, kLength - 1); ++i) {
+      auto& s = wave_[static_cast<std::size_t>(i)];
+      s = SignedSample(static_cast<uint16_t>(ShapeSample(SampleWord(s), selector)));
+    }
+  }
+  template <typename Gain>
+  void ModelVolume(Gain gain, int begin, int end) {
+    for (int i = 1; i <= kLength; ++i)
+      undo_[static_cast<std::size_t>(i)] = wave_[static_cast<std::size_t>(i)];
+    for (int i = begin; i <= std::min(end, kLength - 1); ++i) {
+      auto& s = wave_[static_cast<std::size_t>(i)];
+      const long double v = std::nearbyint(s * gain(i));
+      s = static_cast<int32_t>(std::clamp(v, -32768.0L, 32767.0L));
+    }
+  }
+  void ModelUndo() {
+    for (int i = 0; i <= kLength; ++i)
+      wave_[static_cast<std::size_t>(i)] = undo_[static_cast<std::size_t>(i)];
+  }
+
+  static constexpr int kLength = 300;
+  testing::TestPlatform test_;
+  std::unique_ptr<ProgramState> state_ = std::make_unique<ProgramState>();
+  std::array<int32_t, kLength + 1> wave_{};
+  std::array<int32_t, kLength + 1> undo_{};
+};
+
+TEST_F(EffectKeySequence, ShapingAndVolumeKeysWithUndo) {
+  // Marker at 25 steps of 400 up: 10,000 / 328 = 30.49; the block is the period 0..250.
+  Press("Ins*25");
+  const long double p = 10000 / 328.0L;
+  Press("F5");
+  ModelShape(400 + p, 0, 250);
+  ExpectWave("F5");
+  EXPECT_EQ(StatusLines(*state_)[1].text, "y   :  30");
+  Press("Space");
+  ModelUndo();
+  ExpectWave("Space after F5");
+
+  Press("F11");  // changes sample 0, which the volume keys do not copy
+  ModelShape(1000, 0, 250);
+  Press("C-F11");
+  ModelVolume([&](int) { return p / 100; }, 0, 250);
+  ExpectWave("Ctrl+F11");
+  Press("Space");
+  ModelUndo();
+  ExpectWave("Space after Ctrl+F11");
+
+  Press("Del*50 F2");  // marker -10,000: the arctangent curve at strength 30
+  ModelShape(-100 - p, 0, 250);
+  ExpectWave("F2 below the centre");
+  Press("C-F10 Space");  // no undo copy of its own: back to before F2
+  ModelUndo();
+  ExpectWave("Space after Ctrl+F10");
+
+  // Ctrl+F12 below the centre: the fade-in from 30 %, over the period of 250.
+  Press("A-F6");
+  ModelVolume([](int i) { return 1 - ((249.0L - i) / 250) * (1 - 0.30L); }, 0, 250);
+  ExpectWave("Alt+F6");
+}
+
+TEST_F(EffectKeySequence, MarksBeyondThePeriodAndTheWave) {
+  // End mark at position 400 (page 2, column 200): past the period of 250 and the wave
+  // of 300. The tremolo's gain grows past the period and is clipped; positions past the
+  // wave stay as they are.
+  Press("End Right*100 S-F10");
+  ASSERT_EQ(state_->editor.end_mark, 400);
+  const uint16_t after_wave = state_->wave.samples[kLength + 5];
+  Press("Del*25 C-F11");
+  const long double depth = 1 - 10000 / 328.0L / 100;
+  ModelVolume(
+      [&](int i) {
+        return i < 125 ? 1 - (2.0L * i / 250) * depth : 1 - (2.0L * (249 - i) / 250) * depth;
+      },
+      0, 400);
+  ExpectWave("Ctrl+F11 with marks past the wave");
+  EXPECT_EQ(state_->wave.samples[kLength + 5], after_wave);
+  EXPECT_EQ(SignedSample(state_->wave.samples[273]), 32767) << "31,967 at gain 1.13, clipped";
+  EXPECT_EQ(SignedSample(state_->wave.samples[298]), -32768) << "-32,202 at gain 1.27, clipped";
+
+  Press("F3");  // F3 below the centre: the octave fold; only the wave is shaped
+  ModelShape(-200 - 10000 / 328.0L, 0, 400);
+  ExpectWave("F3 with marks past the wave");
+  Press("Space");
+  ModelUndo();
+  ExpectWave("Space after F3");
 }
 
 }  // namespace
