@@ -1,0 +1,52 @@
+// The user-defined patch through the main loop when its input file is missing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shell/driver.h"
+#include "shell/scratch_cwd.h"
+#include "support/test_platform.h"
+
+namespace sonoflet {
+namespace {
+
+// Notes what the screens show while the program waits.
+class RecordingClock : public Clock {
+ public:
+  explicit RecordingClock(const testing::TestPlatform& test) : test_(test) {}
+  TimeOfDay Now() override { return {}; }
+  void DelayMs(int milliseconds) override {
+    delayed_ms += milliseconds;
+    row20 = test_.Row(20);
+    graphics_open = test_.graphics.IsOpen();
+  }
+  long delayed_ms = 0;
+  std::string row20;
+  bool graphics_open = true;
+
+ private:
+  const testing::TestPlatform& test_;
+};
+
+class MissingInput : public testing::InScratchDirectory {};
+
+TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
+  for (const auto& [keys, message] :
+       {std::pair{"F4 \"out\" Enter \"missing\" Enter \"*\" Enter Esc", "Filen findes ikke"},
+        std::pair{"F8 F4 \"out\" Enter \"missing b +\" Enter \"*\" Enter Esc",
+                  "File is not found"}}) {
+    testing::TestPlatform test;
+    RecordingClock clock(test);
+    Platform platform{test.text, test.graphics, test.keyboard, clock};
+    auto state = std::make_unique<ProgramState>();
+    test.keyboard.Type(keys);
+    EXPECT_EQ(RunProgram(*state, platform, {}), 9);
+    EXPECT_EQ(clock.delayed_ms, 5000);
+    EXPECT_EQ(clock.row20, std::string(" ") + message);
+    EXPECT_FALSE(clock.graphics_open);
+  }
+}
+
+}  // namespace
+}  // namespace sonoflet
