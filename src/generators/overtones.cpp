@@ -164,16 +164,20 @@ PreparedList Prepare(const OvertoneSettings& overtones, int count) {
   return list;
 }
 
-// The weighted contribution of one overtone to the plain sum of the first pass, which
-// treats every overtone as a sine of its stored number.
-Real PlainContribution(const PreparedOvertone& overtone, int64_t t) {
-  const OvertoneEntry& entry = *overtone.entry;
-  const Real power = ChoosePower(entry, t);
+// The phase of an overtone in the first pass, which treats every overtone as a sine of
+// its stored number.
+Real PlainPhase(const PreparedOvertone& overtone, int64_t t) {
   Real x = kPhaseStep * static_cast<Real>(t);
-  if (entry.number != 0.0L) x *= overtone.plain_multiple;
-  x += entry.phase_offset;
-  const Real s = Sine(x);
-  return entry.weight * (power == 1.0L ? s : SignedPower(s, power));
+  if (overtone.entry->number != 0.0L) x *= overtone.plain_multiple;
+  return x + overtone.entry->phase_offset;
+}
+
+// The phase of an overtone in the second pass, before a half-wave form negates it.
+Real FormedPhase(const PreparedOvertone& overtone, int64_t t) {
+  const auto time = static_cast<Real>(t);
+  const Real x = overtone.entry->number != 0.0L ? overtone.formed_multiple * time * kPhaseStep
+                                                : kPhaseStep * time;
+  return x + overtone.entry->phase_offset;
 }
 
 // The weighted contribution of one overtone in its form, for the second pass.
@@ -181,9 +185,7 @@ Real FormedContribution(const PreparedOvertone& overtone, int64_t t) {
   const OvertoneEntry& entry = *overtone.entry;
   const Real power = ChoosePower(entry, t);
   const Real v = entry.number;
-  const auto time = static_cast<Real>(t);
-  Real x = v != 0.0L ? overtone.formed_multiple * time * kPhaseStep : kPhaseStep * time;
-  x += entry.phase_offset;
+  Real x = FormedPhase(overtone, t);
   if (overtone.form.half_wave) x = -x;
   Real y = OvertoneShape(x, entry, overtone.form);
   if (v > 400.0L) y = std::fabs(y);
@@ -192,21 +194,116 @@ Real FormedContribution(const PreparedOvertone& overtone, int64_t t) {
   return entry.weight * y;
 }
 
-// The sums of a block of samples, worked out overtone by overtone so that the
-// independent samples overlap in the processor; each sample still adds its overtones
-// in list order.
 constexpr uint32_t kBlockSamples = 256;
 using BlockSums = std::array<Real, kBlockSamples>;
 
-template <typename Contribution>
+// sin and cos of a phase, each to double precision.
+struct SineCosine {
+  double sine = 0.0;
+  double cosine = 1.0;
+};
+
+SineCosine SineCosineOf(Real x) {
+  if (!IsFinite(x)) return {0.0, 0.0};
+  if (std::fabs(x) > kLargestReducedPhase) {
+    return {static_cast<double>(std::sin(x)), static_cast<double>(std::cos(x))};
+  }
+  const auto r = static_cast<double>(x - WholePeriods(x, kInverseTwoPi) * kTwoPi);
+  return {std::sin(r), std::cos(r)};
+}
+
+// A sine that advances by a fixed phase step from sample to sample: each step turns
+// the pair (sin, cos) by the step, which costs a few multiplications instead of a
+// sine. Started afresh at every block, its error stays below 1e-13.
+class SineStepper {
+ public:
+  SineStepper(Real start_phase, Real step) : now_(SineCosineOf(start_phase)) {
+    const auto step_radians = static_cast<double>(step);
+    step_sine_ = std::sin(step_radians);
+    step_cosine_ = std::cos(step_radians);
+  }
+  double Sine() const { return now_.sine; }
+  double Cosine() const { return now_.cosine; }
+  void Step() {
+    const double sine = now_.sine * step_cosine_ + now_.cosine * step_sine_;
+    now_.cosine = now_.cosine * step_cosine_ - now_.sine * step_sine_;
+    now_.sine = sine;
+  }
+
+ private:
+  SineCosine now_;
+  double step_sine_ = 0.0;
+  double step_cosine_ = 1.0;
+};
+
+// The first pass of one overtone over a block.
+void AddPlainBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
+                   BlockSums& sums) {
+  const OvertoneEntry& entry = *overtone.entry;
+  const Real step = kPhaseStep * overtone.plain_multiple;
+  SineStepper sine(PlainPhase(overtone, first), step);
+  for (uint32_t i = 0; i < length; ++i, sine.Step()) {
+    const Real power = ChoosePower(entry, static_cast<int64_t>(first + i));
+    const auto s = static_cast<Real>(sine.Sine());
+    sums[i] += entry.weight * (power == 1.0L ? s : SignedPower(s, power));
+  }
+}
+
+// Whether the second pass of an overtone is a sine of the reduced phase, made
+// absolute or negative by its form: the plain and full-wave forms without a phase
+// power. The others take their shape sample by sample.
+bool IsSineForm(const PreparedOvertone& overtone) {
+  const OvertoneEntry& entry = *overtone.entry;
+  return !overtone.form.quarter_gate && !overtone.form.half_wave &&
+         !(entry.power1 < 0.0L && entry.power2 < 0.0L);
+}
+
+// The second pass of one overtone over a block.
+void AddFormedBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
+                    BlockSums& sums) {
+  const OvertoneEntry& entry = *overtone.entry;
+  const bool phases_in_range =
+      std::fabs(FormedPhase(overtone, first)) < kLargestReducedPhase &&
+      std::fabs(FormedPhase(overtone, first + length)) < kLargestReducedPhase;
+  if (!IsSineForm(overtone) || !phases_in_range) {
+    for (uint32_t i = 0; i < length; ++i) {
+      sums[i] += FormedContribution(overtone, static_cast<int64_t>(first + i));
+    }
+    return;
+  }
+  // The phase is reduced by the period 6.2831853072, a little more than 2 pi, so the
+  // reduced phase of a sample that lies n periods on is x - n * 2 pi - n * excess, and
+  // its sine that of x turned back by n * excess (at most some 1e-6 radians; whether a
+  // sample near a period's end counts it or not moves the value by 2e-11 only).
+  constexpr double kExcess = static_cast<double>(kPeriod - kTwoPi);
+  const Real v = entry.number;
+  const Real step = overtone.formed_multiple * kPhaseStep;
+  SineStepper sine(FormedPhase(overtone, first), step);
+  const auto phase_offset = static_cast<double>(entry.phase_offset);
+  const auto double_step = static_cast<double>(step);
+  for (uint32_t i = 0; i < length; ++i, sine.Step()) {
+    const int64_t t = first + i;
+    const double x = double_step * static_cast<double>(t) + phase_offset;
+    const double turn =
+        static_cast<double>(static_cast<int64_t>(x * (1.0 / static_cast<double>(kPeriod)))) *
+        kExcess;
+    auto y = static_cast<Real>(sine.Sine() * (1.0 - 0.5 * turn * turn) - sine.Cosine() * turn);
+    if (v > 400.0L) y = std::fabs(y);
+    if (v < -400.0L) y = -std::fabs(y);
+    const Real power = ChoosePower(entry, t);
+    if (power != 1.0L) y = SignedPower(y, power);
+    sums[i] += entry.weight * y;
+  }
+}
+
+// The sums of a block of samples, worked out overtone by overtone; each sample still
+// adds its overtones in list order.
+template <typename AddBlock>
 void SumBlock(const PreparedList& list, int count, uint32_t first, uint32_t length,
-              Contribution&& contribution, BlockSums& sums) {
+              AddBlock&& add_block, BlockSums& sums) {
   sums.fill(0.0L);
   for (int j = 0; j < count; ++j) {
-    const PreparedOvertone& overtone = list[static_cast<std::size_t>(j)];
-    for (uint32_t i = 0; i < length; ++i) {
-      sums[i] += contribution(overtone, static_cast<int64_t>(first + i));
-    }
+    add_block(list[static_cast<std::size_t>(j)], first, length, sums);
   }
 }
 
@@ -331,13 +428,13 @@ void SynthesizeOvertones(ProgramState& state, Platform& platform, OutputFile& pa
   BlockSums sums{};
   Real peak = 0.0L;
   ForEachBlock(samples, [&](uint32_t first, uint32_t length) {
-    SumBlock(list, count, first, length, PlainContribution, sums);
+    SumBlock(list, count, first, length, AddPlainBlock, sums);
     for (uint32_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(sums[i]));
   });
   // An empty list, or one whose plain sum is 0 everywhere, is a silent patch.
   const bool silent = peak == 0.0L || !IsFinite(peak);
   ForEachBlock(samples, [&](uint32_t first, uint32_t length) {
-    SumBlock(list, count, first, length, FormedContribution, sums);
+    SumBlock(list, count, first, length, AddFormedBlock, sums);
     for (uint32_t i = 0; i < length; ++i) {
       state.stream.sample_value = silent ? 0 : ScaledSample(sums[i], peak);
       state.stream.sample_index = static_cast<int32_t>(first + i + 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/signed_power.h"
 #include "patchfile/patch_header.h"
 #include "platform/little_endian.h"
 #include "support/run_program.h"
@@ -261,6 +262,73 @@ TEST(OvertoneSynthesis, SamplesBeyondThePeakAreClippedNotWrapped) {
   // samples around the closing stay at the clip instead of jumping to the other sign.
   EXPECT_EQ(samples[30], 32767);
   EXPECT_EQ(samples[80], -32768);
+}
+
+// The synthesis written out sample by sample, overtone by overtone, in extended
+// precision.
+std::vector<long double> ReferenceSamples(const std::vector<OvertoneEntry>& entries, int samples) {
+  const long double k = 0.062832L;
+  auto multiple = [](long double v) {
+    long double a = std::fabs(v);
+    if (a > 400) a -= 400;
+    if (a > 400) a -= 400;
+    return a;
+  };
+  long double peak = 0;
+  for (int t = 0; t < samples; ++t) {
+    long double sum = 0;
+    for (const OvertoneEntry& e : entries) {
+      const long double p = ChoosePower(e, t);
+      long double x = k * t;
+      if (e.number != 0) x *= std::fabs(e.number);
+      x += e.phase_offset;
+      sum += e.weight * (p == 1 ? std::sin(x) : SignedPower(std::sin(x), p));
+    }
+    peak = std::max(peak, std::fabs(sum));
+  }
+  std::vector<long double> result;
+  for (int t = 0; t < samples; ++t) {
+    long double sum = 0;
+    for (const OvertoneEntry& e : entries) {
+      const long double p = ChoosePower(e, t);
+      const long double v = e.number;
+      long double x = (v != 0 ? multiple(v) * t * k : k * t) + e.phase_offset;
+      if (std::fabs(v) > 800) x = -x;
+      long double y = OvertoneShape(x, e, OvertoneFormOf(v));
+      if (v > 400) y = std::fabs(y);
+      if (v < -400) y = -std::fabs(y);
+      if (p != 1) y = SignedPower(y, p);
+      sum += e.weight * y;
+    }
+    result.push_back(sum / peak * 32000.0L);
+  }
+  return result;
+}
+
+TEST(OvertoneSynthesis, LongPatchOfEveryFormMatchesTheSampleBySampleSum) {
+  const long double percent = 3.14159265L / 50;
+  const std::vector<OvertoneEntry> entries = {
+      {1, 1, 1, 1, 0},
+      {3, 0.5L, 2, 3, 10 * percent},
+      {403, 0.3L, 1, 1, 0},
+      {-405, 0.2L, 1, 1, 0},
+      {-2, 0.4L, 2, -3, 0},
+      {807, 0.25L, 1, 1, 5 * percent},
+      {-809, 0.25L, -2, 3, 0},
+      {11, 0.1L, -1.5L, -1, 0},
+      {17, 0.2L, 1, 1, -20 * percent},
+      {397, 1, 0.5L, 0.5L, 0},
+      {0, 0.1L, 1, 1, 0},
+  };
+  const std::vector<int16_t> samples = Synthesize(entries, 150.0L);
+  const std::vector<long double> reference = ReferenceSamples(entries, 30100);
+  ASSERT_EQ(samples.size(), reference.size());
+  for (std::size_t t = 0; t < samples.size(); ++t) {
+    const long double expected = std::clamp(reference[t], -32768.0L, 32767.0L);
+    const long double fraction = expected - std::floor(expected);
+    const long double tolerance = std::fabs(fraction - 0.5L) < 1e-6L ? 1.0L : 0.0L;
+    ASSERT_LE(std::fabs(samples[t] - std::nearbyint(expected)), tolerance) << "t=" << t;
+  }
 }
 
 TEST(OvertoneSynthesis, ShowsTheKeyPromptOnTheGraphicsScreen) {
