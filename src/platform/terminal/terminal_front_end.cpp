@@ -218,48 +218,61 @@ class TerminalFrontEnd : public FrontEnd {
 
   void SetUpColours() {
     if (!has_colors() || start_color() == ERR) return;
-    // Sixteen colours need 16 x 16 pairs (the graphics background may be bright);
-    // with fewer, bright text colours are bold and backgrounds lose their brightness.
-    depth_ = (COLORS >= 16 && COLOR_PAIRS > 256) ? ColourDepth::kSixteen : ColourDepth::kEight;
-    if (depth_ == ColourDepth::kEight && COLOR_PAIRS <= 64) {
-      depth_ = ColourDepth::kNone;
+    // Pair n shows colour n mod C on colour n div C. Pair 0 is the terminal's own and
+    // stays unused: its combination, black on black, is drawn as blanks.
+    if (COLORS >= 16 && COLOR_PAIRS >= 256) {
+      depth_ = ColourDepth::kSixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+      depth_ = ColourDepth::kEight;
+    } else {
       return;
     }
-    const int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
-    for (int background = 0; background < colours; ++background) {
-      for (int foreground = 0; foreground < colours; ++foreground) {
-        init_pair(static_cast<short>(PairOf(foreground, background)), CursesColour(foreground),
-                  CursesColour(background));
-      }
+    const int colours = ColoursShown();
+    for (int pair = 1; pair < colours * colours; ++pair) {
+      init_pair(static_cast<short>(pair), CursesColour(pair % colours),
+                CursesColour(pair / colours));
     }
   }
+
+  int ColoursShown() const { return depth_ == ColourDepth::kSixteen ? 16 : 8; }
 
   static short CursesColour(int pc_colour) {
     const short base = kCursesColourOfPc[static_cast<std::size_t>(pc_colour & 7)];
     return static_cast<short>(pc_colour >= 8 ? base + 8 : base);
   }
 
-  int PairOf(int foreground, int background) const {
-    const int colours = depth_ == ColourDepth::kSixteen ? 16 : 8;
-    return 1 + foreground + colours * background;
-  }
+  struct CellLook {
+    wchar_t character = L' ';
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+  };
 
-  void CellStyle(const ViewCell& cell, attr_t& attributes, short& pair) const {
-    attributes = cell.blink ? A_BLINK : A_NORMAL;
-    pair = 0;
-    switch (depth_) {
-      case ColourDepth::kSixteen:
-        pair = static_cast<short>(PairOf(cell.foreground, cell.background));
-        break;
-      case ColourDepth::kEight:
-        pair = static_cast<short>(PairOf(cell.foreground & 7, cell.background & 7));
-        if (cell.foreground >= 8) attributes |= A_BOLD;
-        break;
-      case ColourDepth::kNone:
-        if (cell.background != 0) attributes |= A_REVERSE;
-        if (cell.foreground >= 8) attributes |= A_BOLD;
-        break;
+  CellLook LookOf(const ViewCell& cell) const {
+    CellLook look{Showable(cell.glyph), cell.blink ? A_BLINK : A_NORMAL, 0};
+    int foreground = cell.foreground;
+    int background = cell.background;
+    if (depth_ == ColourDepth::kNone) {
+      if (background != 0) look.attributes |= A_REVERSE;
+      if (foreground >= 8) look.attributes |= A_BOLD;
+      return look;
     }
+    if (depth_ == ColourDepth::kEight) {
+      // Bright text colours are bold; backgrounds lose their brightness.
+      if (foreground >= 8) look.attributes |= A_BOLD;
+      foreground &= 7;
+      background &= 7;
+    }
+    if (foreground == 0 && background == 0) {
+      if ((look.attributes & A_BOLD) != 0) {
+        // Dark grey on black: bold black shows as nothing on some terminals.
+        look.attributes &= ~A_BOLD;
+      } else {
+        look.character = L' ';
+      }
+      foreground = 7;
+    }
+    look.pair = static_cast<short>(foreground + ColoursShown() * background);
+    return look;
   }
 
   // The character itself when the terminal's character set has it, else a stand-in.
@@ -279,13 +292,10 @@ class TerminalFrontEnd : public FrontEnd {
   void Paint(const TerminalView& view) {
     for (int row = 0; row < view.rows; ++row) {
       for (int column = 0; column < view.columns; ++column) {
-        const ViewCell& cell = view.At(column, row);
-        attr_t attributes = A_NORMAL;
-        short pair = 0;
-        CellStyle(cell, attributes, pair);
-        const std::array<wchar_t, 2> text = {Showable(cell.glyph), L'\0'};
+        const CellLook look = LookOf(view.At(column, row));
+        const std::array<wchar_t, 2> text = {look.character, L'\0'};
         cchar_t character{};
-        setcchar(&character, text.data(), attributes, pair, nullptr);
+        setcchar(&character, text.data(), look.attributes, look.pair, nullptr);
         mvadd_wch(row, column, &character);
       }
     }
