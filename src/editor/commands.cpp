@@ -23,10 +23,6 @@ void Swap(SampleBuffer& samples, int64_t a, int64_t b) {
   samples[b] = word;
 }
 
-void ReverseRange(SampleBuffer& samples, int64_t first, int64_t last) {
-  for (; first < last; ++first, --last) Swap(samples, first, last);
-}
-
 // The last position a whole-wave pass touches: WaveLength is part of the editor's ranges.
 int64_t LastWavePosition(const Wave& wave) {
   return std::min<int64_t>(wave.wave_length, kSampleBufferLast);
@@ -75,8 +71,8 @@ bool SetDot(Wave& wave, const EditorState& editor) {
 
 bool SetLoopStart(Wave& wave, const EditorState& editor) {
   const int64_t cp = CursorPosition(editor);
-  // Within the buffer the loop start in bytes fits its 16-bit field.
-  if (cp < 0 || !SampleBuffer::Contains(cp)) return false;
+  // The loop start in bytes must fit its 16-bit field.
+  if (cp < 0 || 2 * cp > UINT16_MAX) return false;
   wave.loop_start = static_cast<uint16_t>(cp);
   PutLe16(wave.loaded_header, kLoopStartOffset, static_cast<uint16_t>(2 * cp));
   return true;
@@ -106,16 +102,9 @@ bool XOffset(Wave& wave, const EditorState& editor) {
   const int64_t cp = CursorPosition(editor);
   const int64_t loop_end = wave.loop_end;
   if (loop_end >= kUndoHalfSamples || cp < 0 || cp >= loop_end) return false;
+  // The undo half is working storage even without the undo copy: on a wave that long it
+  // holds samples beyond the period, which saving replaces by the loop anyway.
   SampleBuffer& s = wave.samples;
-  if (wave.wave_length > kUndoHalfSamples) {
-    // The undo half holds wave samples: rotate in place rather than use it as storage.
-    // The period becomes S[cp..LoopEnd - 2] followed by S[0..cp].
-    ReverseRange(s, 0, cp - 1);
-    ReverseRange(s, cp, loop_end - 2);
-    ReverseRange(s, 0, loop_end - 2);
-    s[loop_end - 1] = s[0];
-    return true;
-  }
   for (int64_t i = 0; i <= cp; ++i) s[kUndoCopyStart + i] = s[i];
   for (int64_t i = cp; i <= loop_end; ++i) s[i - cp] = s[i];
   for (int64_t i = 0; i <= cp; ++i) s[loop_end - cp - 1 + i] = s[kUndoCopyStart + i];

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/save.h"
 #include "platform/little_endian.h"
 
 namespace sonoflet {
@@ -118,9 +119,10 @@ TEST(SetDotAndLoopStart, StoreTheMarkerAndTheLoopStartInBytes) {
   EXPECT_EQ(f.wave.loaded_header[253], 0x77);  // the upper bytes are left alone
 
   f.Cursor(30100);
-  EXPECT_FALSE(SetDot(f.wave, f.editor));
-  EXPECT_FALSE(SetLoopStart(f.wave, f.editor));
-  EXPECT_EQ(f.wave.loop_start, 300);
+  EXPECT_FALSE(SetDot(f.wave, f.editor));  // beyond the buffer
+  ASSERT_TRUE(SetLoopStart(f.wave, f.editor));
+  EXPECT_EQ(f.wave.loop_start, 30100);
+  EXPECT_EQ(GetLe16(f.wave.loaded_header, 251), 60200);
 }
 
 TEST(Marks, AnEmptyOrReversedBlockMarksTheWholePeriod) {
@@ -157,14 +159,13 @@ TEST(XOffset, RotatesThePeriodToStartAtTheCursor) {
   EXPECT_FALSE(XOffset(long_period.wave, long_period.editor));
 }
 
-TEST(XOffset, ALongWaveKeepsItsSamplesInTheUndoHalf) {
+TEST(XOffset, UsesTheUndoHalfAsWorkingStorageAlsoWithoutTheUndoCopy) {
   Fixture f(20000, 5);
   f.editor.undo_available = false;
   f.Cursor(2);
   ASSERT_TRUE(XOffset(f.wave, f.editor));
   EXPECT_EQ(f.Range(0, 5), (std::vector<int>{3, 4, 1, 2, 3, 6}));
-  EXPECT_EQ(f.S(kUndoCopyStart), kUndoCopyStart + 1);
-  EXPECT_EQ(f.S(kUndoCopyStart + 2), kUndoCopyStart + 3);
+  EXPECT_EQ(f.Range(kUndoCopyStart, kUndoCopyStart + 3), (std::vector<int>{1, 2, 3, 15004}));
 }
 
 TEST(OffsetWave, ShiftsWithWrapOrFlipsBit15) {
@@ -313,6 +314,23 @@ TEST(Undo, BringsBackTheLastCopyAndAgainTheSame) {
   EXPECT_EQ(f.Range(0, 30), Fixture(30, 30).Range(0, 30));
   f.editor.undo_available = false;
   EXPECT_FALSE(Undo(f.wave, f.editor));
+}
+
+TEST(CompleteLoop, TheTailRepeatsTheLoopAndSourcesStayInTheBuffer) {
+  Fixture f(10, 6);
+  f.wave.loop_start = 4;
+  CompleteLoop(f.wave);
+  EXPECT_EQ(f.Range(0, 10), (std::vector<int>{1, 2, 3, 4, 5, 6, 5, 6, 5, 6, 5}));
+
+  Fixture beyond(30000, 100);
+  beyond.editor.undo_available = false;
+  beyond.wave.loop_start = 30010;  // an Enter far beyond the period
+  beyond.wave.samples[30010] = 42;
+  beyond.wave.samples[30022] = 43;
+  CompleteLoop(beyond.wave);
+  EXPECT_EQ(beyond.S(100), 42);
+  EXPECT_EQ(beyond.S(112), 43) << "copied from 30,022, the last position";
+  EXPECT_EQ(beyond.S(113), 114) << "no source beyond the buffer";
 }
 
 }  // namespace
