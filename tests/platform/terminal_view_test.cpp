@@ -96,6 +96,11 @@ TEST(TerminalGraphicsView, DrawsPixelsAsBrailleDotsInTheirColour) {
   EXPECT_EQ(view.At(2, 0), (ViewCell{U'\u2801', 2, 1, false}));
   EXPECT_EQ(view.At(1, 0), (ViewCell{U' ', 1, 1, false}));
   EXPECT_FALSE(view.cursor);
+
+  // Colour 0 is the background colour, for texts as for pixels.
+  screen.SetColour(0);
+  screen.OutTextXY(0, 200, "hid");
+  EXPECT_EQ(ViewOfGraphicsScreen(screen, 80, 25).At(0, 10), (ViewCell{U'h', 1, 1, false}));
 }
 
 TEST(TerminalGraphicsView, ScalesTheWholeScreenToTheTerminal) {

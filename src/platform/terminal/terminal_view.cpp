@@ -209,7 +209,9 @@ TerminalView ViewOfGraphicsScreen(const GraphicsScreen& screen, int columns, int
   }
 
   for (const Placement& placement : PlaceTexts(screen, view.columns, view.rows)) {
-    const auto colour = static_cast<uint8_t>(placement.text->colour & 15);
+    // Colour 0 is the background, as for pixels.
+    const int text_colour = placement.text->colour & 15;
+    const auto colour = text_colour == 0 ? background : static_cast<uint8_t>(text_colour);
     for (std::size_t i = 0; i < placement.character_count; ++i) {
       const auto code = static_cast<uint8_t>(placement.text->text[placement.first_character + i]);
       view.At(placement.column + static_cast<int>(i), placement.row) =
