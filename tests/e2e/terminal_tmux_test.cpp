@@ -69,7 +69,6 @@ class TmuxSession {
                           << "status=$?\n"
                           << "stty -a > terminal_mode.txt\n"
                           << "echo $status > status.tmp && mv status.tmp exit_status\n"
-                          << "sleep 30\n";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s main " + Quoted("sh " + script));
   }
