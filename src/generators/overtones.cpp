@@ -249,13 +249,11 @@ void AddPlainBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t le
   }
 }
 
-// Whether the second pass of an overtone is a sine of the reduced phase, made
-// absolute or negative by its form: the plain and full-wave forms without a phase
-// power. The others take their shape sample by sample.
-bool IsSineForm(const PreparedOvertone& overtone) {
+// Whether the second pass of an overtone can step its sine: every form but the one
+// whose phase is raised to a power.
+bool SteppedForm(const PreparedOvertone& overtone) {
   const OvertoneEntry& entry = *overtone.entry;
-  return !overtone.form.quarter_gate && !overtone.form.half_wave &&
-         !(entry.power1 < 0.0L && entry.power2 < 0.0L);
+  return !(entry.power1 < 0.0L && entry.power2 < 0.0L);
 }
 
 // The second pass of one overtone over a block.
@@ -265,17 +263,21 @@ void AddFormedBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t l
   const bool phases_in_range =
       std::fabs(FormedPhase(overtone, first)) < kLargestReducedPhase &&
       std::fabs(FormedPhase(overtone, first + length)) < kLargestReducedPhase;
-  if (!IsSineForm(overtone) || !phases_in_range) {
+  if (!SteppedForm(overtone) || !phases_in_range) {
     for (uint32_t i = 0; i < length; ++i) {
       sums[i] += FormedContribution(overtone, static_cast<int64_t>(first + i));
     }
     return;
   }
-  // The phase is reduced by the period 6.2831853072, a little more than 2 pi, so the
-  // reduced phase of a sample that lies n periods on is x - n * 2 pi - n * excess, and
-  // its sine that of x turned back by n * excess (at most some 1e-6 radians; whether a
-  // sample near a period's end counts it or not moves the value by 2e-11 only).
+  // The shape takes the phase reduced by the period 6.2831853072, a little more than
+  // 2 pi: the reduced phase of a sample n periods on is x - n * 2 pi - n * excess, and
+  // its sine that of x turned back by n * excess (at most some 1e-6 radians). The
+  // reduced phase itself, which the quarter gate tests, is worked out in double
+  // precision: it is off by 1e-10 at most, and a sample so close to a quarter's end
+  // that this matters is one in billions.
+  constexpr double kPeriodRadians = static_cast<double>(kPeriod);
   constexpr double kExcess = static_cast<double>(kPeriod - kTwoPi);
+  const OvertoneForm& form = overtone.form;
   const Real v = entry.number;
   const Real step = overtone.formed_multiple * kPhaseStep;
   SineStepper sine(FormedPhase(overtone, first), step);
@@ -283,11 +285,24 @@ void AddFormedBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t l
   const auto double_step = static_cast<double>(step);
   for (uint32_t i = 0; i < length; ++i, sine.Step()) {
     const int64_t t = first + i;
+    // The phase before a half-wave form negates it, brought into 0..period.
     const double x = double_step * static_cast<double>(t) + phase_offset;
-    const double turn =
-        static_cast<double>(static_cast<int64_t>(x * (1.0 / static_cast<double>(kPeriod)))) *
-        kExcess;
-    auto y = static_cast<Real>(sine.Sine() * (1.0 - 0.5 * turn * turn) - sine.Cosine() * turn);
+    auto periods = static_cast<double>(static_cast<int64_t>(x * (1.0 / kPeriodRadians)));
+    double reduced = x - periods * kPeriodRadians;
+    if (reduced < 0.0) {
+      reduced += kPeriodRadians;
+      periods -= 1.0;
+    }
+    Real y = 0.0L;
+    const bool gated = form.quarter_gate && ((reduced > 1.5708 && reduced < 3.1416) ||
+                                             (reduced > 4.7124 && reduced < 6.2832));
+    if (!gated) {
+      const double turn = periods * kExcess;
+      y = static_cast<Real>(sine.Sine() * (1.0 - 0.5 * turn * turn) - sine.Cosine() * turn);
+    }
+    if (form.half_wave) {
+      y = form.negative_half ? std::min(y, 0.0L) : std::max(y, 0.0L);
+    }
     if (v > 400.0L) y = std::fabs(y);
     if (v < -400.0L) y = -std::fabs(y);
     const Real power = ChoosePower(entry, t);
