@@ -68,7 +68,7 @@ class TmuxSession {
                           << " 2> stderr.txt\n"
                           << "status=$?\n"
                           << "stty -a > terminal_mode.txt\n"
-                          << "echo $status > status.tmp && mv status.tmp exit_status\n"
+                          << "echo $status > status.tmp && mv status.tmp exit_status\n";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s main " + Quoted("sh " + script));
   }
