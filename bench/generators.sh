@@ -20,7 +20,8 @@ hyperfine --shell=none --warmup 5 --runs 40 --export-json times.json \
   -n sox "sox -n -r 44000 -b 16 -e signed -t raw out.raw synth 30100s triangle 440" \
   -n f1 "$program --ui=headless --keys='F1 \"tri\" Enter Enter Enter Space \"*\" Enter F5' 150" \
   -n f3 "$program --ui=headless --clock=12:00:00.00 --keys='F3 \"noise\" Enter Space \"*\" Enter F5' 150" \
-  -n f2 "$program --ui=headless --keys-file=f2.keys 150" >/dev/null
+  -n f2 "$program --ui=headless --keys-file=f2.keys 150" \
+  -n start "$program --ui=headless --keys=F5 150" >/dev/null
 
 python3 - times.json <<'PY'
 import json, sys
@@ -30,6 +31,7 @@ for name, label in (("f1", "F1 basic shapes"), ("f3", "F3 white noise")):
     ratio = runs[name] / sox
     verdict = "ok" if ratio <= 0.5 else "SLOWER than half of SoX"
     print(f"{label:18} {runs[name]:7.2f} ms   SoX {sox:6.2f} ms   ratio {ratio:5.2f} (<= 0.50: {verdict})")
+print(f"{'start and exit':18} {runs['start']:7.2f} ms   (the program with no patch: its share of the above)")
 f2 = runs["f2"]
 print(f"{'F2 22 overtones':18} {f2:7.2f} ms   (< 50 ms: {'ok' if f2 < 50 else 'TOO SLOW'})")
 PY
