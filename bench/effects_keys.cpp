@@ -1,7 +1,9 @@
-// Each effect key of the editor on a 30,000-sample wave whose block is the whole wave:
-// the time of the effect alone, without the page redraw. Every iteration starts from
-// the same wave (the copy back is part of the time, a few microseconds). Two waves: a
-// periodic one, as generated patches are, and noise, whose values hardly repeat.
+// Each effect key of the editor on a 30,000-sample wave whose block is the whole wave.
+// "effect" times the effect alone (HandleEffectKey); "key" times the whole key through
+// the editor's dispatch: the effect, the page redraw and the frame of the next pass.
+// Every iteration starts from the same wave (the copy back is part of the time, a few
+// microseconds). Two waves: a periodic one, as generated patches are, and noise, whose
+// values hardly repeat.
 
 #include <benchmark/benchmark.h>
 
@@ -9,41 +11,63 @@
 #include <memory>
 #include <string>
 
+#include "editor/editor.h"
 #include "editor/effect_keys.h"
+#include "support/test_platform.h"
 
 namespace sonoflet {
 namespace {
 
 constexpr int kWaveSamples = 30000;
 
-std::unique_ptr<ProgramState> WaveState(bool noise) {
-  auto state = std::make_unique<ProgramState>();
-  Wave& wave = state->wave;
-  wave.wave_length = kWaveSamples;
-  wave.loop_end = kWaveSamples;
-  uint32_t random = 12345;
-  for (int i = 0; i < kWaveSamples; ++i) {
-    // A period of 100 samples with some overtones, near full scale.
-    const double phase = 2.0 * M_PI * i / 100.0;
-    random = random * 1103515245u + 12345u;
-    wave.samples[i] = noise ? static_cast<uint16_t>(random >> 16)
-                            : SampleWord(static_cast<int32_t>(24000.0 * std::sin(phase) +
-                                                              6000.0 * std::sin(3 * phase)));
+struct Session {
+  testing::TestPlatform test;
+  std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+  std::unique_ptr<Wave> original;
+
+  Session(bool noise, long double marker) {
+    test.graphics.Open();
+    ProgramState& s = *state;
+    s.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
+    s.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
+    s.patch.menu_choice = MenuChoice::kUserPatch;
+    Wave& wave = s.wave;
+    wave.wave_length = kWaveSamples;
+    wave.loop_end = kWaveSamples;
+    uint32_t random = 12345;
+    for (int i = 0; i < kWaveSamples; ++i) {
+      // A period of 100 samples with some overtones, near full scale.
+      const double phase = 2.0 * M_PI * i / 100.0;
+      random = random * 1103515245u + 12345u;
+      wave.samples[i] = noise ? static_cast<uint16_t>(random >> 16)
+                              : SampleWord(static_cast<int32_t>(24000.0 * std::sin(phase) +
+                                                                6000.0 * std::sin(3 * phase)));
+    }
+    ResetEditorStartValues(s.editor);
+    EnterEditor(s, test.graphics);  // no undo copy: the wave is too long for one
+    s.editor.begin_mark = 0;
+    s.editor.end_mark = kWaveSamples;
+    s.editor.effect_parameter = marker;
+    original = std::make_unique<Wave>(wave);
   }
-  state->editor.begin_mark = 0;
-  state->editor.end_mark = kWaveSamples;
-  state->editor.undo_available = false;  // a wave this long has no undo copy
-  state->editor.effect_parameter = 12300 / 328.0L;
-  return state;
+};
+
+void Effect(benchmark::State& bench_state, uint8_t scan_code, long double marker, bool noise) {
+  Session session(noise, marker);
+  for (auto _ : bench_state) {
+    session.state->wave.samples = session.original->samples;
+    benchmark::DoNotOptimize(HandleEffectKey(*session.state, scan_code));
+    benchmark::ClobberMemory();
+  }
 }
 
-void EffectKey(benchmark::State& bench_state, uint8_t scan_code, long double marker, bool noise) {
-  auto state = WaveState(noise);
-  state->editor.effect_parameter = marker;
-  const auto original = std::make_unique<Wave>(state->wave);
+void WholeKey(benchmark::State& bench_state, uint8_t scan_code, long double marker, bool noise) {
+  Session session(noise, marker);
   for (auto _ : bench_state) {
-    state->wave.samples = original->samples;
-    benchmark::DoNotOptimize(HandleEffectKey(*state, scan_code));
+    session.state->wave.samples = session.original->samples;
+    HandleEditorKey(*session.state, session.test.graphics, session.test.keyboard,
+                    Key{true, scan_code});
+    DrawEditorFrame(*session.state, session.test.graphics);
     benchmark::ClobberMemory();
   }
 }
@@ -60,13 +84,16 @@ void Register() {
       {"C-F11", 0x89}, {"C-F12", 0x8A},
   };
   for (const Key& key : keys) {
-    for (bool noise : {false, true}) {
-      for (long double marker : {37.5L, -37.5L}) {
-        const std::string name = std::string("EffectKey/") + key.name +
-                                 (marker < 0 ? "/marker-" : "/marker+") +
-                                 (noise ? "/noise" : "/periodic");
-        benchmark::RegisterBenchmark(name.c_str(), EffectKey, key.scan_code, marker, noise)
-            ->Unit(benchmark::kMicrosecond);
+    for (bool whole_key : {false, true}) {
+      for (bool noise : {false, true}) {
+        for (long double marker : {37.5L, -37.5L}) {
+          const std::string name = std::string(whole_key ? "EffectKey/key/" : "EffectKey/effect/") +
+                                   key.name + (marker < 0 ? "/marker-" : "/marker+") +
+                                   (noise ? "/noise" : "/periodic");
+          benchmark::RegisterBenchmark(name.c_str(), whole_key ? WholeKey : Effect, key.scan_code,
+                                       marker, noise)
+              ->Unit(benchmark::kMicrosecond);
+        }
       }
     }
   }

@@ -3,33 +3,23 @@
 #include <array>
 #include <cmath>
 
+#include "effects/fast_rounding.h"
 #include "effects/signed_power.h"
 
 namespace sonoflet {
 
 namespace {
 
-// Halves to even, as RoundHalfEven, for values well within 32 bits: the conversion
-// rounds in the current mode, which the program never changes from round-to-nearest-
-// even, and skips the saving of the floating-point state that makes nearbyint slow.
 int32_t Rounded(Real value) {
-  return static_cast<int32_t>(std::llrint(value));
+  return static_cast<int32_t>(fast_rounding::Rounded(value));
 }
 
-// The curves are defined in extended precision. Double precision gives the same
-// rounded result, much faster, whenever its value lies clearly away from a half: its
-// error here stays below 1e-9, for results of at most 32,768. Only near a half is the
-// curve computed again in extended precision.
+// The curves are defined in extended precision; their double values stay within 2e-9
+// of it here (results of at most 32,768), close enough to decide the rounding away
+// from the halves.
 template <typename Fast, typename Exact>
 int32_t RoundedCurve(Fast fast, Exact exact) {
-  const double y = fast();
-  if (std::fabs(std::fabs(y - std::trunc(y)) - 0.5) > 1e-7) {
-    // Adding and taking away 1.5 * 2^52 rounds halves to even in the default mode, at
-    // the cost of two additions where llrint is a library call.
-    constexpr double kRoundingShift = 6755399441055744.0;
-    return static_cast<int32_t>((y + kRoundingShift) - kRoundingShift);
-  }
-  return Rounded(exact());
+  return static_cast<int32_t>(fast_rounding::RoundedEither(fast(), exact));
 }
 
 int32_t SignOf(int32_t value) {

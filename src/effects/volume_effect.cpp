@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#include "effects/fast_rounding.h"
 
 namespace sonoflet {
 
 namespace {
-
-// Halves to even, as RoundHalfEven, for the bounded results here (at most a few
-// 10^9): llrint rounds in the current mode, which the program never changes from
-// round-to-nearest-even, without the state saving that makes nearbyint slow.
-int64_t Rounded(Real value) {
-  return std::llrint(value);
-}
 
 enum class VolumeShape { kConstant, kTremolo, kFadeIn, kFadeOut };
 
@@ -32,11 +28,11 @@ Real FadePercent(Real argument, int64_t hundred_start) {
 }
 
 // The gain of one argument over a period, with everything that does not depend on the
-// position worked out once.
+// position worked out once. Gain<Real> is the gain as defined; Gain<double> follows the
+// same steps in double precision, for a quick approximation.
 class VolumeEnvelope {
  public:
-  VolumeEnvelope(Real argument, int64_t period)
-      : shape_(ShapeOf(argument)), period_(period), length_(static_cast<Real>(period)) {
+  VolumeEnvelope(Real argument, int64_t period) : shape_(ShapeOf(argument)), period_(period) {
     switch (shape_) {
       case VolumeShape::kTremolo:
         depth_ = 1.0L - std::fabs(argument) / 100.0L;
@@ -51,31 +47,44 @@ class VolumeEnvelope {
         constant_ = std::fabs(argument) / 100.0L;
         break;
     }
+    fast_depth_ = static_cast<double>(depth_);
+    fast_constant_ = static_cast<double>(constant_);
   }
 
-  Real Gain(int64_t position) const {
-    const Real i = static_cast<Real>(position);
-    const Real l = length_;
+  template <typename Number>
+  Number Gain(int64_t position) const {
+    const Number i = static_cast<Number>(position);
+    const Number l = static_cast<Number>(period_);
+    Number depth;
+    Number constant;
+    if constexpr (std::is_same_v<Number, double>) {
+      depth = fast_depth_;
+      constant = fast_constant_;
+    } else {
+      depth = depth_;
+      constant = constant_;
+    }
     switch (shape_) {
       case VolumeShape::kTremolo:
-        if (position < period_ / 2) return 1.0L - (2.0L * i / l) * depth_;
-        return 1.0L - (2.0L * (l - 1.0L - i) / l) * depth_;
+        if (position < period_ / 2) return 1 - (2 * i / l) * depth;
+        return 1 - (2 * (l - 1 - i) / l) * depth;
       case VolumeShape::kFadeIn:
-        return 1.0L - ((l - 1.0L - i) / l) * depth_;
+        return 1 - ((l - 1 - i) / l) * depth;
       case VolumeShape::kFadeOut:
-        return 1.0L - (i / l) * depth_;
+        return 1 - (i / l) * depth;
       case VolumeShape::kConstant:
         break;
     }
-    return constant_;
+    return constant;
   }
 
  private:
   VolumeShape shape_;
   int64_t period_;
-  Real length_;
   Real depth_ = 0.0L;     // how far the envelope falls from full level
   Real constant_ = 0.0L;  // the gain of the constant volume
+  double fast_depth_ = 0.0;
+  double fast_constant_ = 0.0;
 };
 
 void ExtendToMaximum(Wave& wave) {
@@ -90,16 +99,34 @@ void ExtendToMaximum(Wave& wave) {
   }
   if (highest == lowest) return;  // a flat period has no range to stretch
   const Real range = static_cast<Real>(highest - lowest);
+  const double fast_range = static_cast<double>(highest - lowest);
   for (int64_t i = 0; i < period; ++i) {
-    const Real s = static_cast<Real>(SignedSample(wave.samples[i]) - lowest);
-    wave.samples[i] = SampleWord(static_cast<int32_t>(Rounded(s / range * 62000.0L - 31000.0L)));
+    const int32_t above_lowest = SignedSample(wave.samples[i]) - lowest;
+    // Results within +-31,000: the double value is within 1e-10 of the exact one.
+    const int64_t r = fast_rounding::RoundedEither(
+        above_lowest / fast_range * 62000.0 - 31000.0,
+        [&] { return static_cast<Real>(above_lowest) / range * 62000.0L - 31000.0L; });
+    wave.samples[i] = SampleWord(static_cast<int32_t>(r));
   }
+}
+
+// s * gain rounded and clipped to 16 bits. Within 40,000 the double product is within
+// 1e-10 of the exact one (its error is below 4.5e-16 (2 |s| + |s gain|)); beyond, the
+// sign alone decides the clipped result.
+int32_t Scaled(int32_t s, const VolumeEnvelope& envelope, int64_t position) {
+  constexpr double kSureClip = 40000.0;
+  const double fast = s * envelope.Gain<double>(position);
+  if (fast >= kSureClip) return 32767;
+  if (fast <= -kSureClip) return -32768;
+  const int64_t r = fast_rounding::RoundedEither(
+      fast, [&] { return static_cast<Real>(s) * envelope.Gain<Real>(position); });
+  return static_cast<int32_t>(std::clamp<int64_t>(r, -32768, 32767));
 }
 
 }  // namespace
 
 Real VolumeGain(Real argument, int64_t position, int64_t period) {
-  return VolumeEnvelope(argument, period).Gain(position);
+  return VolumeEnvelope(argument, period).Gain<Real>(position);
 }
 
 void ApplyVolumeEffect(Wave& wave, uint16_t begin_mark, uint16_t end_mark, Real argument) {
@@ -114,9 +141,7 @@ void ApplyVolumeEffect(Wave& wave, uint16_t begin_mark, uint16_t end_mark, Real 
   const VolumeEnvelope envelope(argument, period);
   const int64_t last = std::min<int64_t>(end_mark, int64_t{wave.wave_length} - 1);
   for (int64_t i = begin_mark; i <= last; ++i) {
-    const Real scaled = static_cast<Real>(SignedSample(wave.samples[i])) * envelope.Gain(i);
-    const int64_t r = std::clamp<int64_t>(Rounded(scaled), -32768, 32767);
-    wave.samples[i] = SampleWord(static_cast<int32_t>(r));
+    wave.samples[i] = SampleWord(Scaled(SignedSample(wave.samples[i]), envelope, i));
   }
 }
 

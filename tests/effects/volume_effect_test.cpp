@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -138,6 +140,55 @@ TEST(ExtendToMaximumTest, RoundsHalvesToEvenAndLeavesAFlatPeriod) {
   auto empty = FlatWave(20, 0, 7);
   ApplyVolumeEffect(*empty, 0, 19, kExtendToMaximum);
   EXPECT_EQ(SignedSample(empty->samples[0]), 7);
+}
+
+}  // namespace
+}  // namespace sonoflet
+
+namespace sonoflet {
+namespace {
+
+// The whole wave through each volume shape, against the gains written out here in
+// extended precision, rounded halves to even and clipped: every sample value occurs at
+// some position, and the marks run far past the shorter periods.
+TEST(ApplyVolumeEffectTest, MatchesTheGainsWrittenOutOnAWholeWave) {
+  constexpr int kLength = 30000;
+  auto wave = std::make_unique<Wave>();
+  wave->wave_length = kLength;
+  std::vector<int32_t> original(kLength);
+  for (int i = 0; i < kLength; ++i)
+    original[static_cast<std::size_t>(i)] = (i * 7919 + i / 3) % 65536 - 32768;
+  for (int period : {1, 7, 200, 30000}) {
+    for (long double argument : {-37.2L, -99.9L, 462.8L, 400.4L, 537.3L, 599.9L, 73.1L, 50.0L}) {
+      wave->loop_end = static_cast<uint16_t>(period);
+      for (int i = 0; i < kLength; ++i)
+        wave->samples[i] = SampleWord(original[static_cast<std::size_t>(i)]);
+      ApplyVolumeEffect(*wave, 3, 29990, argument);
+      const long double l = period;
+      int mismatches = 0;
+      for (int i = 0; i < kLength; ++i) {
+        const long double s = original[static_cast<std::size_t>(i)];
+        long double g;
+        if (argument < 0) {
+          const long double d = -argument / 100;
+          g = i < period / 2 ? 1 - (2 * i / l) * (1 - d) : 1 - (2 * (l - 1 - i) / l) * (1 - d);
+        } else if (argument >= 400 && argument < 500) {
+          g = 1 - ((l - 1 - i) / l) * (1 - std::fabs(100 - (std::nearbyint(argument) - 400)) / 100);
+        } else if (argument >= 500 && argument < 600) {
+          g = 1 - (i / l) * (1 - (std::nearbyint(argument) - 500) / 100);
+        } else {
+          g = argument / 100;
+        }
+        const long double expected =
+            i < 3 || i > 29990 ? s : std::clamp(std::nearbyint(s * g), -32768.0L, 32767.0L);
+        if (SignedSample(wave->samples[i]) != static_cast<int32_t>(expected) && ++mismatches <= 3) {
+          ADD_FAILURE() << "period " << period << " argument " << static_cast<double>(argument)
+                        << " position " << i << ": got " << SignedSample(wave->samples[i])
+                        << ", expected " << static_cast<double>(expected);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
