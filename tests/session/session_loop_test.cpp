@@ -56,24 +56,33 @@ std::vector<uint8_t> Words(const std::vector<uint16_t>& words) {
 
 TEST(SessionLoop, PlaysTheScaleAfterF5AndCarriesTheParametersToTheNextRun) {
   ScratchDirectory folder;
-  // Length 2 and a balance of 3 in the parameter file the runs read and write back.
-  const std::vector<uint16_t> parameters = {2,  0,   0,   0,   0,   0,   0, 63, 31, 199,
-                                            60, 160, 254, 246, 244, 246, 9, 8,  9,  3};
+  // Length 2 and a balance of 3 in the parameter file the first run reads.
+  std::vector<uint16_t> parameters = {2,  0,   0,   0,   0,   0,   0, 63, 31, 199,
+                                      60, 160, 254, 246, 244, 246, 9, 8,  9,  3};
   folder.WriteBytes("sonoflet.def", Words(parameters));
-  const SessionRun run =
-      RunSession(folder, {"--ui=headless", "--wav", "scale.wav", MakeBasicShapeThenF5("scale"),
-                          "--keys=Esc", "--text-dump=screen.txt"});
+  // Run 1 sets the balance to 5 (F6: Enter keeps the length and the next 18 values),
+  // makes "scale" and ends with F5; run 2 makes "next" and ends with Escape.
+  const SessionRun run = RunSession(
+      folder,
+      {"--ui=headless", "--wav", "scale.wav",
+       "--keys=F6 Enter*19 \"5\" Enter F1 \"scale\" Enter Enter Enter Space \"*\" Enter F5",
+       "--keys=F1 \"next\" Enter Enter Enter Space \"*\" Enter Esc", "--text-dump=screen.txt"});
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(folder.Read("sonoflet.cfg"), "0 scale\r\n");
+  EXPECT_EQ(folder.Read("sonoflet.cfg"), "0 next\r\n");
+  parameters[19] = 5;
   EXPECT_EQ(folder.ReadBytes("sonoflet.def"), Words(parameters));
   EXPECT_TRUE(folder.Exists("screen.txt")) << "front-end options reach the program";
 
-  // The patch of the first run was made with the length read from the file.
-  const std::vector<uint8_t> patch = folder.ReadBytes("scale.pat");
-  ASSERT_GE(patch.size(), 335u);
-  EXPECT_EQ(patch[247] | (patch[248] << 8), 400 * 2 + 200);
-  EXPECT_EQ(patch[275], 3);
-  if (patch.size() == 335) GTEST_SKIP() << "the basic shapes write no samples yet";
+  // Both patches have the length read from the file and the balance set in run 1.
+  for (const char* name : {"scale.pat", "next.pat"}) {
+    const std::vector<uint8_t> patch = folder.ReadBytes(name);
+    ASSERT_GE(patch.size(), 335u) << name;
+    EXPECT_EQ(patch[247] | (patch[248] << 8), 400 * 2 + 200) << name;
+    EXPECT_EQ(patch[275], 5) << name;
+  }
+  if (folder.ReadBytes("scale.pat").size() == 335) {
+    GTEST_SKIP() << "the basic shapes write no samples yet";
+  }
 
   // The scale, C4 up to C5 and down again, half a second a note, at equal temperament
   // (the patch's root is A4 = 440 Hz).
