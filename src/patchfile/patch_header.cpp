@@ -83,6 +83,11 @@ AnnouncedSizes AnnouncedWaveSizes(const ProgramState& state, Real length_in_use)
   if (length_in_use == 0.0L) {
     sizes.wave_bytes = 400;
     sizes.loop_end_bytes = 200;
+    if (choice == MenuChoice::kUserPatch && state.wave.wave_length < sizes.wave_bytes) {
+      // An edited wave shorter than 200 samples: announce only what follows.
+      sizes.wave_bytes = state.wave.wave_length;
+      sizes.loop_end_bytes = std::min(sizes.loop_end_bytes, sizes.wave_bytes);
+    }
   } else if (choice == MenuChoice::kUserPatch) {
     sizes.wave_bytes = state.wave.wave_length;
     sizes.loop_end_bytes = state.wave.loop_end;

@@ -31,8 +31,9 @@ struct AnnouncedSizes {
   uint32_t loop_end_bytes = 0;
 };
 
-// L = 0 announces 400 and 200 bytes; the editor's save announces its wave length and
-// loop end (already in bytes); a generated patch 400 L + 200 and 400 L, rounded. For
+// L = 0 announces 400 and 200 bytes (an edited wave shorter than that only its own
+// length); the editor's save announces its wave length and loop end (already in
+// bytes); a generated patch 400 L + 200 and 400 L, rounded. For
 // generated patches both are then brought down to an even count and to the data that
 // follow, so that no player reads past the end of the file or into half a sample, and
 // a loop that would be empty covers the whole wave.

@@ -147,6 +147,11 @@ TEST(PatchHeader, EditorSaveAnnouncesItsOwnLengthsUnlessTheLengthIsZero) {
   sizes = AnnouncedWaveSizes(state, 0.0L);
   EXPECT_EQ(sizes.wave_bytes, 400u);
   EXPECT_EQ(sizes.loop_end_bytes, 200u);
+  // A wave shorter than the 200 samples that L = 0 announces.
+  state.wave.wave_length = 300;
+  sizes = AnnouncedWaveSizes(state, 0.0L);
+  EXPECT_EQ(sizes.wave_bytes, 300u);
+  EXPECT_EQ(sizes.loop_end_bytes, 200u);
   // The editor's length is not held to the generators' range.
   EXPECT_EQ(LengthInUse(MenuChoice::kUserPatch, -3.0L), -3.0L);
 }
