@@ -240,6 +240,16 @@ class SineStepper {
 void AddPlainBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
                    BlockSums& sums) {
   const OvertoneEntry& entry = *overtone.entry;
+  if (!(std::fabs(PlainPhase(overtone, first)) < kLargestReducedPhase &&
+        std::fabs(PlainPhase(overtone, first + length)) < kLargestReducedPhase)) {
+    for (uint32_t i = 0; i < length; ++i) {
+      const auto t = static_cast<int64_t>(first + i);
+      const Real power = ChoosePower(entry, t);
+      const Real s = Sine(PlainPhase(overtone, t));
+      sums[i] += entry.weight * (power == 1.0L ? s : SignedPower(s, power));
+    }
+    return;
+  }
   const Real step = kPhaseStep * overtone.plain_multiple;
   SineStepper sine(PlainPhase(overtone, first), step);
   for (uint32_t i = 0; i < length; ++i, sine.Step()) {
