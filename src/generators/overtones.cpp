@@ -346,7 +346,9 @@ void ForEachBlock(uint32_t samples, PerBlock&& per_block) {
 int32_t ScaledSample(Real sum, Real peak) {
   const Real scaled = sum / peak * kPeakSample;
   if (std::isnan(scaled)) return 0;
-  return static_cast<int32_t>(RoundToInteger(std::clamp(scaled, -32768.0L, 32767.0L)));
+  // Rounded to even in the program's rounding mode; lrint does not save and restore the
+  // floating-point state as the general rounding does, which costs more than the sum.
+  return static_cast<int32_t>(std::lrint(std::clamp(scaled, -32768.0L, 32767.0L)));
 }
 
 }  // namespace

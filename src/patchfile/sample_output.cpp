@@ -1,6 +1,7 @@
 #include "patchfile/sample_output.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "state/wave.h"
 
@@ -31,7 +32,8 @@ uint16_t WrappedSample(int32_t sample_value) {
 int PlotHeight(int screen_max_y, int32_t sample) {
   const int centre = screen_max_y / 2;
   const Real offset = static_cast<Real>(sample) * static_cast<Real>(screen_max_y) / 80000.0L;
-  return centre - static_cast<int>(RoundToInteger(offset));
+  // |offset| stays below 32,768: rounded to even in the program's rounding mode.
+  return centre - static_cast<int>(std::lrint(offset));
 }
 
 void PutSample(ProgramState& state, GraphicsScreen& graphics, OutputFile& patch_file) {
