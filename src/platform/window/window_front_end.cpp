@@ -28,6 +28,11 @@ constexpr int kFrameAllowance = 64;
 constexpr int kTextWidth = TextScreen::kColumns * 8;
 constexpr int kTextHeight = TextScreen::kRows * 16;
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 bool AnyBlinkingCell(const TextScreen& screen) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -106,8 +111,14 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+  // The desktop's display only: when it fails, SDL would go on to the console's graphics.
+  const bool x11 = IsSet("DISPLAY");
+  const bool wayland = IsSet("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    const char* display = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    error =
+        std::string("cannot open a window on the display ") + display + " (" + SDL_GetError() + ")";
     return false;
   }
   // The window holds either screen at the same scale.
@@ -343,9 +354,7 @@ void WindowFrontEnd::Finish(int) {
 }  // namespace
 
 bool DisplayAvailable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(Screens screens, const FrontEndOptions& options,
