@@ -28,6 +28,11 @@ function(sonoflet_test name)
   target_link_libraries(${name} PRIVATE sonoflet_options GTest::gtest GTest::gtest_main ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                        DISCOVERY_TIMEOUT 60)
+  # The environment is set by a file read after the discovered tests: a list value
+  # given to gtest_discover_tests as a property would be split into its items.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(GENERATE OUTPUT ${environment_file} CONTENT
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
