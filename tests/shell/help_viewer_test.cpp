@@ -94,6 +94,7 @@ TEST_F(HelpViewing, TheLanguageChoosesTheFileAndThePrompt) {
   EXPECT_EQ(english.screens[0], Rows({"english", "", kEnglishPrompt}));
 
   // No Danish file: nothing is shown and no key is read.
+  if (!FindHelpFile(Language::kDanish).empty()) GTEST_SKIP() << "a Danish help file is installed";
   const Viewing danish = View(Language::kDanish, "Space");
   EXPECT_TRUE(danish.screens.empty());
   EXPECT_EQ(danish.keys_left, 1u);
