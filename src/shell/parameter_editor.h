@@ -9,7 +9,7 @@
 
 namespace sonoflet {
 
-// The 26-character label of a form line: two blanks, the name, blanks to column 14, a
+// The 26-character label (CP865) of a form line: two blanks, the name, blanks to column 14, a
 // colon in column 15 and blanks to column 26.
 std::string ParameterLabel(std::string_view name);
 
