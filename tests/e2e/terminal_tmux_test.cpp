@@ -162,7 +162,7 @@ class TerminalFrontEndTest : public ::testing::Test {
 };
 
 TEST_F(TerminalFrontEndTest, MenuLanguageNoisePatchAndEscape) {
-  TmuxSession session(directory_, 80, 25);
+  TmuxSession session(directory_, 80, 25, "--text-dump=last.txt");
   std::string screen = session.WaitForText("S O N O F L E T  Vers. 1.11");
   EXPECT_NE(screen.find("<F3>  Hvid støj."), std::string::npos) << screen;
   EXPECT_NE(screen.find("<ESC> Afslut program."), std::string::npos) << screen;
@@ -193,6 +193,8 @@ TEST_F(TerminalFrontEndTest, MenuLanguageNoisePatchAndEscape) {
   EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
   EXPECT_TRUE(directory_.Exists("hiss.pat"));
   EXPECT_EQ(directory_.Read("sonoflet.cfg").substr(0, 6), "0 hiss");
+  // The screen at the end, cleared by Escape, as asked for on the command line.
+  EXPECT_EQ(directory_.Read("last.txt"), std::string(25, '\n'));
   EXPECT_TRUE(IsOrdinaryMode(directory_.Read("terminal_mode.txt")))
       << directory_.Read("terminal_mode.txt");
 }
