@@ -526,6 +526,14 @@ TEST_F(WindowTest, BlinkingTextBlinks) {
     saw_other = window && inside && !(*inside == *shown);
   }
   EXPECT_TRUE(saw_other) << "the text never blinked off";
+
+  // Blinking redraws a few times a second and costs next to nothing.
+  const double before = program.CpuSeconds();
+  std::this_thread::sleep_for(3s);
+  const double blinking = program.CpuSeconds() - before;
+  RecordProperty("blinking_cpu_seconds_in_3s", std::to_string(blinking));
+  std::printf("CPU while blinking: %.3f s in 3 s\n", blinking);
+  EXPECT_LT(blinking, 0.3);
 }
 
 TEST(WindowWithoutDisplay, EndsWithStatusOne) {

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
@@ -33,6 +35,33 @@ bool IsSet(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+// Whether SDL's first choice of renderer is OpenGL on a software rasteriser (a machine
+// without a graphics card, a virtual display). SDL's own software renderer draws this
+// program's one picture with far less work; with a graphics card OpenGL does it best.
+bool OpenGlRendersOnTheCpu() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  if (probe == nullptr) return false;
+  bool software = false;
+  if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 &&
+        std::string_view(info.name).starts_with("opengl")) {
+      using GetString = const unsigned char* (*)(unsigned int);
+      constexpr unsigned int kGlRenderer = 0x1F01;
+      auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+      if (name != nullptr) {
+        const std::string_view gl(reinterpret_cast<const char*>(name));
+        software = gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos ||
+                   gl.find("Software Rasterizer") != gl.npos || gl.find("swrast") != gl.npos;
+      }
+    }
+    SDL_DestroyRenderer(renderer);
+  }
+  SDL_DestroyWindow(probe);
+  return software;
+}
+
 bool AnyBlinkingCell(const TextScreen& screen) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -42,11 +71,25 @@ bool AnyBlinkingCell(const TextScreen& screen) {
   return false;
 }
 
-// What the window shows; it is drawn again only when this changes.
-struct ShownState {
+// What a frame shows.
+struct FrameContent {
   bool graphics = false;
   uint64_t revision = 0;
   bool blink_visible = true;
+  bool operator==(const FrameContent&) const = default;
+};
+
+// A screen drawn into a texture. Two are kept, so that blinking text only swaps them.
+struct Frame {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+  std::optional<FrameContent> content;
+};
+
+// What the window shows; it is drawn again only when this changes.
+struct ShownState {
+  FrameContent content;
   int output_width = 0;
   int output_height = 0;
   bool operator==(const ShownState&) const = default;
@@ -84,7 +127,10 @@ class WindowFrontEnd : public FrontEnd {
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event);
   void Deliver(Key key);
-  void Draw(const IndexedImage& image);
+  // The frame that holds `content`, drawn now when neither does.
+  Frame* FrameFor(const FrameContent& content);
+  void Show(const Frame& frame, int output_width, int output_height);
+  void DropFrames();
   void CloseWindow();
 
   Screens screens_;
@@ -95,9 +141,8 @@ class WindowFrontEnd : public FrontEnd {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  std::array<Frame, 2> frames_{};
+  std::size_t last_frame_ = 0;
 
   std::deque<uint8_t> codes_;  // delivered, not yet read
   bool close_requested_ = false;
@@ -136,7 +181,14 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("sonoflet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              base_width * scale, base_height * scale, flags);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr) {
+    if (OpenGlRendersOnTheCpu()) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+  }
   if (renderer_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     CloseWindow();
@@ -152,10 +204,9 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
 }
 
 void WindowFrontEnd::CloseWindow() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  DropFrames();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -244,8 +295,7 @@ void WindowFrontEnd::HandleEvent(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       shown_.reset();
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
+      DropFrames();
       break;
     default:
       break;
@@ -281,36 +331,52 @@ void WindowFrontEnd::Present() {
   const TextScreen& text = screens_.text;
   const GraphicsScreen& graphics = screens_.graphics;
   ShownState now;
-  now.graphics = graphics.IsOpen();
-  now.revision = now.graphics ? graphics.Revision() : text.Revision();
+  FrameContent& content = now.content;
+  content.graphics = graphics.IsOpen();
+  content.revision = content.graphics ? graphics.Revision() : text.Revision();
   if (SDL_GetRendererOutputSize(renderer_, &now.output_width, &now.output_height) != 0) return;
-  if (!now.graphics) {
+  if (!content.graphics) {
     // Blinking is looked for only when the text changes.
-    if (!shown_ || shown_->graphics || shown_->revision != now.revision) {
+    if (!shown_ || shown_->content.graphics || shown_->content.revision != content.revision) {
       blinking_ = AnyBlinkingCell(text);
     }
-    now.blink_visible = !blinking_ || (SDL_GetTicks() / kBlinkHalfPeriodMs) % 2 == 0;
+    content.blink_visible = !blinking_ || (SDL_GetTicks() / kBlinkHalfPeriodMs) % 2 == 0;
   } else {
     blinking_ = false;
   }
   if (shown_ && *shown_ == now) return;
-  shown_ = now;
-  Draw(now.graphics ? RenderGraphicsScreen(graphics)
-                    : RenderTextScreen(text, screens_.fonts.font8x16, now.blink_visible));
+  if (const Frame* frame = FrameFor(content)) {
+    Show(*frame, now.output_width, now.output_height);
+    shown_ = now;
+  }
 }
 
-void WindowFrontEnd::Draw(const IndexedImage& image) {
-  if (texture_ == nullptr || texture_width_ != image.width || texture_height_ != image.height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 image.width, image.height);
-    texture_width_ = image.width;
-    texture_height_ = image.height;
-    if (texture_ == nullptr) return;
+Frame* WindowFrontEnd::FrameFor(const FrameContent& content) {
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    if (frames_[i].content == content) {
+      last_frame_ = i;
+      return &frames_[i];
+    }
+  }
+  // The other frame is drawn over: with blinking text it holds the other phase.
+  last_frame_ = (last_frame_ + 1) % frames_.size();
+  Frame& frame = frames_[last_frame_];
+  frame.content.reset();
+  const IndexedImage image =
+      content.graphics
+          ? RenderGraphicsScreen(screens_.graphics)
+          : RenderTextScreen(screens_.text, screens_.fonts.font8x16, content.blink_visible);
+  if (frame.texture == nullptr || frame.width != image.width || frame.height != image.height) {
+    if (frame.texture != nullptr) SDL_DestroyTexture(frame.texture);
+    frame.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
+    frame.width = image.width;
+    frame.height = image.height;
+    if (frame.texture == nullptr) return nullptr;
   }
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  if (SDL_LockTexture(frame.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
   for (int y = 0; y < image.height; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
                                           static_cast<std::ptrdiff_t>(y) * pitch);
@@ -319,21 +385,29 @@ void WindowFrontEnd::Draw(const IndexedImage& image) {
       row[x] = 0xFF000000u | kVgaPalette[source[x] & 15u];
     }
   }
-  SDL_UnlockTexture(texture_);
+  SDL_UnlockTexture(frame.texture);
+  frame.content = content;
+  return &frame;
+}
 
+void WindowFrontEnd::Show(const Frame& frame, int output_width, int output_height) {
   // The largest whole scale that fits, centred; a window smaller than the screen shows
   // its top-left part at scale 1.
-  int output_width = 0;
-  int output_height = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const int scale = std::max(1, std::min(output_width / image.width, output_height / image.height));
-  SDL_Rect target{std::max(0, (output_width - image.width * scale) / 2),
-                  std::max(0, (output_height - image.height * scale) / 2), image.width * scale,
-                  image.height * scale};
+  const int scale = std::max(1, std::min(output_width / frame.width, output_height / frame.height));
+  SDL_Rect target{std::max(0, (output_width - frame.width * scale) / 2),
+                  std::max(0, (output_height - frame.height * scale) / 2), frame.width * scale,
+                  frame.height * scale};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, frame.texture, nullptr, &target);
   SDL_RenderPresent(renderer_);
+}
+
+void WindowFrontEnd::DropFrames() {
+  for (Frame& frame : frames_) {
+    if (frame.texture != nullptr) SDL_DestroyTexture(frame.texture);
+    frame = Frame{};
+  }
 }
 
 void WindowFrontEnd::Finish(int) {
