@@ -20,11 +20,11 @@ VolumeShape ShapeOf(Real argument) {
 }
 
 // The marker's whole percentage that a fade argument carries: the argument rounded,
-// counted from the start of its hundred. Counting from the start rather than taking
-// the rounded value modulo 100 keeps a level within half a percent of 100 (or of 0,
-// for the fade-in) at 100 instead of wrapping it round to 0.
-Real FadePercent(Real argument, int64_t hundred_start) {
-  return static_cast<Real>(RoundToInteger(argument) - hundred_start);
+// modulo 100. As with the shaping strength and the level fill, a level that rounds to
+// the next hundred wraps round: the marker at the top (99.9) fades out to silence, and
+// one within half a percent below the centre fades in from full level.
+Real FadePercent(Real argument) {
+  return static_cast<Real>(RoundToInteger(argument) % 100);
 }
 
 // The gain of one argument over a period, with everything that does not depend on the
@@ -38,10 +38,10 @@ class VolumeEnvelope {
         depth_ = 1.0L - std::fabs(argument) / 100.0L;
         break;
       case VolumeShape::kFadeIn:
-        depth_ = 1.0L - std::fabs(100.0L - FadePercent(argument, 400)) / 100.0L;
+        depth_ = 1.0L - std::fabs(100.0L - FadePercent(argument)) / 100.0L;
         break;
       case VolumeShape::kFadeOut:
-        depth_ = 1.0L - std::fabs(FadePercent(argument, 500)) / 100.0L;
+        depth_ = 1.0L - std::fabs(FadePercent(argument)) / 100.0L;
         break;
       case VolumeShape::kConstant:
         constant_ = std::fabs(argument) / 100.0L;

@@ -42,10 +42,13 @@ TEST(VolumeGainTest, EnvelopesCountFromTheStartOfTheWave) {
       {-50.0L, 249, 1.25L},
       {470.0L, 299, 1.35L},
       {500.0L, 300, -0.5L},
-      // A level within half a percent of full scale fades to (or from) full level, and
-      // one within half a percent of the centre to (or from) silence.
-      {599.6L, 100, 1.0L},
-      {499.6L, 0, 1.0L - 0.995L},
+      // The level's rounded percentage wraps round at the next hundred: the marker at
+      // the top fades out to silence, one just below the centre fades in from full
+      // level, the marker at the bottom from full level as well.
+      {599.9L, 100, 0.5L},
+      {599.4L, 100, 0.995L},
+      {499.6L, 0, 1.0L},
+      {499.4L, 0, 1.0L - 0.995L * 0.99L},
       {400.2L, 0, 1.0L},
       // Constant volume.
       {50.0L, 123, 0.5L},
@@ -173,9 +176,10 @@ TEST(ApplyVolumeEffectTest, MatchesTheGainsWrittenOutOnAWholeWave) {
           const long double d = -argument / 100;
           g = i < period / 2 ? 1 - (2 * i / l) * (1 - d) : 1 - (2 * (l - 1 - i) / l) * (1 - d);
         } else if (argument >= 400 && argument < 500) {
-          g = 1 - ((l - 1 - i) / l) * (1 - std::fabs(100 - (std::nearbyint(argument) - 400)) / 100);
+          g = 1 - ((l - 1 - i) / l) *
+                      (1 - std::fabs(100 - std::fmod(std::nearbyint(argument), 100)) / 100);
         } else if (argument >= 500 && argument < 600) {
-          g = 1 - (i / l) * (1 - (std::nearbyint(argument) - 500) / 100);
+          g = 1 - (i / l) * (1 - std::fmod(std::nearbyint(argument), 100) / 100);
         } else {
           g = argument / 100;
         }
