@@ -16,8 +16,38 @@
 #include "platform/render.h"
 #include "platform/window/sdl_keys.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SONOFLET_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SONOFLET_LEAK_CHECK 1
+#endif
+#endif
+#ifdef SONOFLET_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace sonoflet {
 namespace {
+
+// SDL and the libraries below it (X11, D-Bus, the OpenGL driver) keep some allocations
+// until the process ends. In sanitizer builds the leak checker looks away while SDL
+// runs, and only then.
+class SdlAllocations {
+ public:
+#ifdef SONOFLET_LEAK_CHECK
+  SdlAllocations() {
+    __lsan_disable();
+  }
+  ~SdlAllocations() {
+    __lsan_enable();
+  }
+#else
+  SdlAllocations() = default;
+#endif
+  SdlAllocations(const SdlAllocations&) = delete;
+  SdlAllocations& operator=(const SdlAllocations&) = delete;
+};
 
 // VGA text blinks with 16 frames on and 16 off at 70 frames a second.
 constexpr Uint32 kBlinkHalfPeriodMs = 229;
@@ -153,6 +183,7 @@ class WindowFrontEnd : public FrontEnd {
 };
 
 bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
+  [[maybe_unused]] const SdlAllocations sdl;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
@@ -204,6 +235,7 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
 }
 
 void WindowFrontEnd::CloseWindow() {
+  [[maybe_unused]] const SdlAllocations sdl;
   DropFrames();
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -255,6 +287,7 @@ void WindowFrontEnd::WaitForEvents(int timeout_ms) {
     const int blink_ms = static_cast<int>(to_toggle);
     timeout_ms = timeout_ms < 0 ? blink_ms : std::min(timeout_ms, blink_ms);
   }
+  [[maybe_unused]] const SdlAllocations sdl;
   SDL_Event event;
   const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
   if (got == 0) return;
@@ -328,6 +361,7 @@ void WindowFrontEnd::Deliver(Key key) {
 
 void WindowFrontEnd::Present() {
   if (renderer_ == nullptr) return;
+  [[maybe_unused]] const SdlAllocations sdl;
   const TextScreen& text = screens_.text;
   const GraphicsScreen& graphics = screens_.graphics;
   ShownState now;
