@@ -109,6 +109,45 @@ class XServer {
   std::string display_;
 };
 
+// A connection to the X server through libX11, loaded at run time.
+struct XClient {
+  explicit XClient(const std::string& name) {
+    library = dlopen("libX11.so.6", RTLD_NOW);
+    if (library == nullptr) return;
+    Load(open_display, "XOpenDisplay");
+    Load(close_display, "XCloseDisplay");
+    Load(intern_atom, "XInternAtom");
+    Load(send_event, "XSendEvent");
+    Load(flush, "XFlush");
+    Load(default_root_window, "XDefaultRootWindow");
+    Load(grab_keyboard, "XGrabKeyboard");
+    Load(ungrab_keyboard, "XUngrabKeyboard");
+    if (open_display != nullptr) display = open_display(name.c_str());
+  }
+  ~XClient() {
+    if (display != nullptr) close_display(display);
+    if (library != nullptr) dlclose(library);
+  }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  template <typename Function>
+  void Load(Function& function, const char* symbol) {
+    function = reinterpret_cast<Function>(dlsym(library, symbol));
+  }
+
+  void* library = nullptr;
+  Display* display = nullptr;
+  Display* (*open_display)(const char*) = nullptr;
+  int (*close_display)(Display*) = nullptr;
+  Atom (*intern_atom)(Display*, const char*, Bool) = nullptr;
+  Status (*send_event)(Display*, ::Window, Bool, long, XEvent*) = nullptr;
+  int (*flush)(Display*) = nullptr;
+  ::Window (*default_root_window)(Display*) = nullptr;
+  int (*grab_keyboard)(Display*, ::Window, Bool, int, int, Time) = nullptr;
+  int (*ungrab_keyboard)(Display*, Time) = nullptr;
+};
+
 // The program with --ui=window, running in a scratch directory.
 class WindowProgram {
  public:
@@ -163,32 +202,31 @@ class WindowProgram {
 
   // Asks the window to close, as a window manager's close button does.
   bool Close() {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (x11 == nullptr) return false;
-    using OpenDisplay = Display* (*)(const char*);
-    using InternAtom = Atom (*)(Display*, const char*, Bool);
-    using SendEvent = Status (*)(Display*, ::Window, Bool, long, XEvent*);
-    using Flush = int (*)(Display*);
-    using CloseDisplay = int (*)(Display*);
-    auto open_display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto intern_atom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    auto send_event = reinterpret_cast<SendEvent>(dlsym(x11, "XSendEvent"));
-    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-    auto close_display = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    Display* display = open_display(x_.display().c_str());
-    if (display == nullptr) return false;
+    XClient x(x_.display());
+    if (!x.display) return false;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = std::stoul(Window());
-    event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = x.intern_atom(x.display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] =
+        static_cast<long>(x.intern_atom(x.display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    send_event(display, event.xclient.window, False, NoEventMask, &event);
-    flush(display);
-    close_display(display);
-    dlclose(x11);
+    x.send_event(x.display, event.xclient.window, False, NoEventMask, &event);
+    x.flush(x.display);
     return true;
+  }
+
+  // Whether another client is kept from taking the keyboard, as a desktop's shortcuts
+  // would take it.
+  bool HoldsTheKeyboard() {
+    XClient x(x_.display());
+    if (!x.display) return false;
+    const int result = x.grab_keyboard(x.display, x.default_root_window(x.display), False,
+                                       GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess) x.ungrab_keyboard(x.display, CurrentTime);
+    x.flush(x.display);
+    return result == AlreadyGrabbed;
   }
 
   // The exit status, or nothing when the program is still running after `limit`.
@@ -444,6 +482,7 @@ TEST_F(WindowTest, DeliversEveryKeyOfTheTablesWithItsCode) {
   const std::string log = (directory_.path() / "keys.log").string();
   WindowProgram program(*x_, directory_, {}, log);
   ASSERT_FALSE(program.Window().empty());
+  EXPECT_TRUE(program.HoldsTheKeyboard());
   program.Keys("F1");  // into the name prompt
   std::string expected = "0 59\n";
   for (const Sent& sent : table) {
