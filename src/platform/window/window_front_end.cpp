@@ -225,7 +225,10 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
     CloseWindow();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, std::min(base_width, 640), std::min(base_height, 400));
+  // Small enough to show both screens whole, where the desktop is large enough.
+  if (usable.w >= base_width && usable.h >= base_height) {
+    SDL_SetWindowMinimumSize(window_, base_width, base_height);
+  }
   // Desktop shortcuts would otherwise take keys the editor needs (Alt+F4, Alt+Tab, ...).
   SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
   SDL_StartTextInput();
