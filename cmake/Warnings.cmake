@@ -27,7 +27,7 @@ function(sonoflet_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE sonoflet_options GTest::gtest GTest::gtest_main ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60)
   # The environment is set by a file read after the discovered tests: a list value
   # given to gtest_discover_tests as a property would be split into its items.

@@ -4,12 +4,15 @@
 // program and maps its end to the exit status: the one place where run-time errors
 // arrive, the screen is restored and the error is reported.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,7 @@
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_front_end.h"
-#include "platform/window/window_front_end.h"
+#include "platform/window/window_loader.h"
 #include "shell/driver.h"
 #include "state/program_state.h"
 
@@ -31,6 +34,24 @@ int Usage(const std::string& message) {
   return kUsageStatus;
 }
 
+// A whole file by its name as given ("-" is standard input).
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  std::array<char, 65536> chunk{};
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (fd != STDIN_FILENO) close(fd);
+      if (got < 0) return std::nullopt;
+      return text;
+    }
+    text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
 // The key script of --keys or --keys-file, or an error message.
 std::variant<std::vector<sonoflet::ScriptItem>, std::string> LoadScript(
     const sonoflet::FrontEndOptions& options) {
@@ -38,15 +59,9 @@ std::variant<std::vector<sonoflet::ScriptItem>, std::string> LoadScript(
   if (options.keys) {
     script = *options.keys;
   } else if (options.keys_file) {
-    if (*options.keys_file == "-") {
-      script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-      std::ifstream in(*options.keys_file, std::ios::binary);
-      if (!in) return "cannot read the key script " + *options.keys_file;
-      std::ostringstream text;
-      text << in.rdbuf();
-      script = text.str();
-    }
+    auto text = ReadWholeFile(*options.keys_file);
+    if (!text) return "cannot read the key script " + *options.keys_file;
+    script = std::move(*text);
   }
   auto parsed = sonoflet::ParseKeyScript(script);
   if (auto* error = std::get_if<sonoflet::ScriptError>(&parsed)) {
@@ -78,12 +93,21 @@ int main(int argc, char** argv) {
     script = std::get<std::vector<ScriptItem>>(std::move(loaded));
   }
 
-  auto fonts_or_error = LoadConsoleFonts();
-  if (auto* error = std::get_if<FontError>(&fonts_or_error)) {
-    std::fprintf(stderr, "sonoflet: %s\n", error->message.c_str());
-    return 1;
+  // A headless run shows pixels only in screenshots; without one it needs no glyphs,
+  // and a short batch run is spared reading the fonts.
+  const bool shows_pixels = options.ui != UiKind::kHeadless || options.shot ||
+                            std::any_of(script.begin(), script.end(), [](const ScriptItem& item) {
+                              return item.kind == ScriptItem::Kind::kShot;
+                            });
+  ConsoleFonts fonts;
+  if (shows_pixels) {
+    auto fonts_or_error = LoadConsoleFonts();
+    if (auto* error = std::get_if<FontError>(&fonts_or_error)) {
+      std::fprintf(stderr, "sonoflet: %s\n", error->message.c_str());
+      return 1;
+    }
+    fonts = std::get<ConsoleFonts>(std::move(fonts_or_error));
   }
-  const ConsoleFonts fonts = std::get<ConsoleFonts>(std::move(fonts_or_error));
   TextScreen text;
   GraphicsScreen graphics(options.screen_width, options.screen_height, !options.no_graphics,
                           fonts.font8x8);
@@ -100,7 +124,7 @@ int main(int argc, char** argv) {
                                                      options.text_dump, options.shot);
       break;
     case UiKind::kWindow:
-      front_end = MakeWindowFrontEnd(screens, options, front_end_error);
+      front_end = OpenWindowFrontEnd(screens, options, front_end_error);
       break;
     case UiKind::kTerminal:
     case UiKind::kAuto:

@@ -41,7 +41,9 @@ void PutSample(ProgramState& state, GraphicsScreen& graphics, OutputFile& patch_
   const uint16_t word = WrappedSample(stream.sample_value);
   stream.sample_value = word;
   patch_file.WriteWord(word);
-  // Indices past the 16-bit range are never drawn, like every index from 700 on.
+  // Past index 700 nothing is drawn and nothing is remembered: the long tail of a patch
+  // goes at file speed.
+  if (stream.sample_index >= kFirstHiddenIndex) return;
   const auto index = static_cast<uint16_t>(std::clamp(stream.sample_index, 0, 65535));
   PlotSample(state, graphics, index, word);
 }

@@ -42,7 +42,7 @@ OutputFile::OutputFile(const std::string& name) : name_(name), path_(FileNameFro
   if (fd_ < 0) RaiseFileError(errno, name);
   temp_path_ = pattern;
   fchmod(fd_, NewFileMode());
-  buffer_.reserve(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
 }
 
 OutputFile::~OutputFile() {
@@ -59,16 +59,16 @@ void OutputFile::WriteText(const std::string& cp865) {
 
 void OutputFile::Flush() {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < used_) {
+    const ssize_t n = write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw RunTimeError(ErrorNumber::kDiskWrite, "disk write error: " + name_);
     }
     done += static_cast<std::size_t>(n);
   }
-  written_ += buffer_.size();
-  buffer_.clear();
+  written_ += used_;
+  used_ = 0;
 }
 
 void OutputFile::Commit() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,12 +29,14 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void WriteByte(uint8_t byte) {
-    if (buffer_.size() == kBufferSize) Flush();
-    buffer_.push_back(byte);
+    if (used_ == kBufferSize) Flush();
+    buffer_[used_++] = byte;
   }
   void WriteWord(uint16_t word) {  // low byte first
-    WriteByte(static_cast<uint8_t>(word & 0xFFu));
-    WriteByte(static_cast<uint8_t>(word >> 8));
+    if (used_ + 2 > kBufferSize) Flush();
+    buffer_[used_] = static_cast<uint8_t>(word & 0xFFu);
+    buffer_[used_ + 1] = static_cast<uint8_t>(word >> 8);
+    used_ += 2;
   }
   void WriteBytes(std::span<const uint8_t> bytes);
   void WriteText(const std::string& cp865);
@@ -43,7 +46,7 @@ class OutputFile {
   // Drops what was written; the target stays as it was.
   void Discard();
   const std::string& name() const { return name_; }
-  uint64_t bytes_written() const { return written_ + buffer_.size(); }
+  uint64_t bytes_written() const { return written_ + used_; }
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -53,7 +56,8 @@ class OutputFile {
   std::string path_;       // UTF-8 target
   std::string temp_path_;  // UTF-8
   int fd_ = -1;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  std::size_t used_ = 0;
   uint64_t written_ = 0;
 };
 

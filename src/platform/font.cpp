@@ -23,17 +23,23 @@ uint32_t Le32(std::span<const uint8_t> b, std::size_t at) {
 // Builds the table by CP865 code from glyphs and each glyph's Unicode characters.
 BitmapFont IndexByCp865(int height, std::span<const uint8_t> glyphs, std::size_t glyph_count,
                         const std::vector<std::vector<char32_t>>& characters) {
+  // The CP865 codes by Unicode character, sorted for lookup. Code 0 stays blank; codes
+  // below 32 are drawn as the PC's symbols.
+  std::array<std::pair<char32_t, uint8_t>, 255> codes{};
+  for (int code = 1; code < 256; ++code) {
+    codes[static_cast<std::size_t>(code - 1)] = {Cp865ToUnicode(static_cast<uint8_t>(code)),
+                                                 static_cast<uint8_t>(code)};
+  }
+  std::sort(codes.begin(), codes.end());
   std::vector<uint8_t> rows(256 * static_cast<std::size_t>(height), 0);
   std::array<bool, 256> found{};
   const auto h = static_cast<std::size_t>(height);
   for (std::size_t glyph = 0; glyph < glyph_count && glyph < characters.size(); ++glyph) {
     for (char32_t c : characters[glyph]) {
-      for (int code = 0; code < 256; ++code) {
-        const auto index = static_cast<std::size_t>(code);
-        // Codes below 32 are drawn as the PC's symbols; 0 stays blank.
-        if (found[index] || code == 0 || Cp865ToUnicode(static_cast<uint8_t>(code)) != c) {
-          continue;
-        }
+      auto match = std::lower_bound(codes.begin(), codes.end(), std::pair<char32_t, uint8_t>{c, 0});
+      for (; match != codes.end() && match->first == c; ++match) {
+        const std::size_t index = match->second;
+        if (found[index]) continue;
         std::copy_n(glyphs.begin() + static_cast<std::ptrdiff_t>(glyph * h), h,
                     rows.begin() + static_cast<std::ptrdiff_t>(index * h));
         found[index] = true;

@@ -44,8 +44,8 @@ void GraphicsScreen::Line(int x1, int y1, int x2, int y2) {
     if (x1 >= 0 && x1 < width_ && top <= bottom) {
       // Vertical lines clear and draw most of the editor's screen: one pointer walk.
       const auto stride = static_cast<std::size_t>(width_);
-      uint8_t* pixel = pixels_.data() + static_cast<std::size_t>(top) * stride +
-                       static_cast<std::size_t>(x1);
+      uint8_t* pixel =
+          pixels_.data() + static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(x1);
       const auto colour = static_cast<uint8_t>(colour_);
       for (int y = top; y <= bottom; ++y, pixel += stride) *pixel = colour;
     }

@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/render.h"
 #include "platform/window/sdl_keys.h"
+#include "platform/window/window_loader.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SONOFLET_LEAK_CHECK 1
@@ -464,10 +465,6 @@ void WindowFrontEnd::Finish(int) {
 
 }  // namespace
 
-bool DisplayAvailable() {
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
-}
-
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(Screens screens, const FrontEndOptions& options,
                                              std::string& error) {
   if (!DisplayAvailable()) {
@@ -482,3 +479,10 @@ std::unique_ptr<FrontEnd> MakeWindowFrontEnd(Screens screens, const FrontEndOpti
 }
 
 }  // namespace sonoflet
+
+// The entry point of the window module, which the program opens at run time.
+extern "C" sonoflet::FrontEnd* sonoflet_open_window_front_end(
+    const sonoflet::Screens* screens, const sonoflet::FrontEndOptions* options,
+    std::string* error) {
+  return sonoflet::MakeWindowFrontEnd(*screens, *options, *error).release();
+}

@@ -1,4 +1,7 @@
 #pragma once
+// The SDL2 window front end. The program reaches it through OpenWindowFrontEnd
+// (window_loader.h), which loads it as a module only when a window is asked for.
+//
 // The SDL2 window front end: the shown screen (the text screen in the 8x16 glyphs, or
 // the graphics screen at its size) scaled by the largest whole number that fits the
 // window, keys from the keyboard while the window has it.
@@ -14,9 +17,9 @@
 
 namespace sonoflet {
 
-// Whether a display is there for a window.
-bool DisplayAvailable();
-
+// The SDL2 window front end. The program reaches it through OpenWindowFrontEnd
+// (window_loader.h), which loads it as a module only when a window is asked for.
+//
 // The SDL2 window front end, or nullptr with `error` set when no window can be opened.
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(Screens screens, const FrontEndOptions& options,
                                              std::string& error);
