@@ -1,5 +1,6 @@
 #pragma once
-// The power that bends the generators' curves and the shaping effects.
+// The power that bends the curves of the basic shapes, the overtones and the shaping
+// effects.
 
 #include "platform/numbers.h"
 

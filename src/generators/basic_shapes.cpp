@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "generators/signed_power.h"
+#include "effects/signed_power.h"
 #include "patchfile/sample_output.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"

@@ -10,10 +10,11 @@ TEST(SignedPowerTest, KeepsTheSignAndClampsTheExponent) {
     long double base, exponent, expected;
   };
   const Case cases[] = {
-      {0.25L, 0.5L, 0.5L},    {-0.25L, 0.5L, -0.5L},   {0.5L, 2.0L, 0.25L},  {-0.5L, 2.0L, -0.25L},
-      {0.5L, -10.0L, 128.0L}, {0.5L, -7.0L, 128.0L},   {0.0L, 3.0L, 0.0L},   {0.0L, -10.0L, 0.0L},
-      {0.0L, 0.0L, 0.0L},     {7.5L, 0.0L, 1.0L},      {-7.5L, 0.0L, -1.0L}, {1.0L, 123.0L, 1.0L},
-      {1.0L, -123.0L, 1.0L},  {0.001L, -10.0L, 1e21L},
+      {0.25L, 0.5L, 0.5L},   {-0.25L, 0.5L, -0.5L},   {0.5L, 2.0L, 0.25L},
+      {-0.5L, 2.0L, -0.25L}, {0.5L, -10.0L, 128.0L},  {0.5L, -7.0L, 128.0L},
+      {0.0L, 3.0L, 0.0L},    {0.0L, -10.0L, 0.0L},    {0.0L, 0.0L, 0.0L},
+      {7.5L, 0.0L, 1.0L},    {-7.5L, 0.0L, -1.0L},    {1.0L, 123.0L, 1.0L},
+      {1.0L, -123.0L, 1.0L}, {0.001L, -10.0L, 1e21L}, {0.001L, -7.0L, 1e21L},
   };
   for (const Case& c : cases) {
     const long double got = SignedPower(c.base, c.exponent);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generators/signed_power.h"
+#include "effects/signed_power.h"
 #include "patchfile/patch_header.h"
 #include "platform/little_endian.h"
 #include "support/run_program.h"
