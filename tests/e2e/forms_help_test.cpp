@@ -12,17 +12,7 @@ namespace {
 
 using testing::RunScript;
 using testing::ScratchDirectory;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testing::SplitLines;
 
 const std::string kDanishPrompt = std::string(36, ' ') + "Tryk en tast for at fortsætte...";
 const std::string kEnglishPrompt = std::string(36, ' ') + "Press a key to continue...";
@@ -32,8 +22,8 @@ const std::string kEnglishPrompt = std::string(36, ' ') + "Press a key to contin
 bool InstalledHelpFilesFound() {
   ScratchDirectory dir;
   RunScript(dir, "@text=danish.txt F8 @text=english.txt Esc");
-  return Lines(dir.Read("danish.txt"))[15] == "  <F7>  Læs hjælpefil." ||
-         Lines(dir.Read("english.txt"))[15] == "  <F7>  Read help file.";
+  return SplitLines(dir.Read("danish.txt"))[15] == "  <F7>  Læs hjælpefil." ||
+         SplitLines(dir.Read("english.txt"))[15] == "  <F7>  Read help file.";
 }
 
 TEST(HelpMenu, TheF7RowIsThereOnlyWithTheHelpFileOfTheLanguage) {
@@ -45,17 +35,17 @@ TEST(HelpMenu, TheF7RowIsThereOnlyWithTheHelpFileOfTheLanguage) {
                 "@text=danish.txt F7 @text=after.txt F8 @text=english.txt F7 @text=help.txt "
                 "Space F8 Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  const auto danish = Lines(dir.Read("danish.txt"));
+  const auto danish = SplitLines(dir.Read("danish.txt"));
   EXPECT_EQ(danish[14], "");
   EXPECT_EQ(danish[15], "  <F8>  English screen dialogue.");
   EXPECT_EQ(danish[17], "  <ESC> Afslut program.");
   // F7 without the Danish file shows nothing: the same menu again.
   EXPECT_EQ(dir.Read("after.txt"), dir.Read("danish.txt"));
-  const auto english = Lines(dir.Read("english.txt"));
+  const auto english = SplitLines(dir.Read("english.txt"));
   EXPECT_EQ(english[15], "  <F7>  Read help file.");
   EXPECT_EQ(english[17], "  <F8>  Dansk skærmdialog.");
   EXPECT_EQ(english[19], "  <ESC> Exit program.");
-  EXPECT_EQ(Lines(dir.Read("help.txt"))[0], "english help");
+  EXPECT_EQ(SplitLines(dir.Read("help.txt"))[0], "english help");
 }
 
 TEST(HelpViewer, PagesWithPromptsAndEscapeReturnsToTheMenu) {
@@ -64,17 +54,17 @@ TEST(HelpViewer, PagesWithPromptsAndEscapeReturnsToTheMenu) {
   const auto result = RunScript(
       dir, "F7 @text=p1.txt F1 @text=p2.txt Esc @text=menu.txt F7 @text=again.txt Esc F5");
   EXPECT_EQ(result.status, 0) << result.standard_error;
-  const auto p1 = Lines(dir.Read("p1.txt"));
+  const auto p1 = SplitLines(dir.Read("p1.txt"));
   EXPECT_EQ(p1[0], "page one");
   EXPECT_EQ(p1[1], "");
   EXPECT_EQ(p1[2], kDanishPrompt);
   // An extended key at the prompt turns the page; the page starts on row 2.
-  const auto p2 = Lines(dir.Read("p2.txt"));
+  const auto p2 = SplitLines(dir.Read("p2.txt"));
   EXPECT_EQ(p2[0], "");
   EXPECT_EQ(p2[1], "page two");
   EXPECT_EQ(p2[2], "");
   EXPECT_EQ(p2[3], kDanishPrompt);
-  EXPECT_TRUE(Lines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+  EXPECT_TRUE(SplitLines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
   // The next viewing starts at the top again.
   EXPECT_EQ(dir.Read("again.txt"), dir.Read("p1.txt"));
 }
@@ -84,15 +74,15 @@ TEST(HelpViewer, TheLastPageWaitsForAKeyWithoutAPrompt) {
   dir.Write("sonoflet.eng", "one\n\f\ntwo\n");
   auto result = RunScript(dir, "F8 F7 @text=p1.txt Space", {"--text-dump=end.txt"});
   EXPECT_EQ(result.status, 250);  // still waiting after the last page
-  EXPECT_EQ(Lines(dir.Read("p1.txt"))[2], kEnglishPrompt);
-  const auto end = Lines(dir.Read("end.txt"));
+  EXPECT_EQ(SplitLines(dir.Read("p1.txt"))[2], kEnglishPrompt);
+  const auto end = SplitLines(dir.Read("end.txt"));
   EXPECT_EQ(end[1], "two");
   for (std::size_t row = 2; row < end.size(); ++row) EXPECT_EQ(end[row], "") << row;
 
   // Escape at the end wait ends only the viewing.
   result = RunScript(dir, "F8 F7 Space Esc @text=menu.txt Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  EXPECT_EQ(Lines(dir.Read("menu.txt"))[15], "  <F7>  Read help file.");
+  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[15], "  <F7>  Read help file.");
 }
 
 // Each page of the shipped files shows its heading at the top, so nothing has
@@ -115,7 +105,7 @@ TEST(HelpViewer, TheShippedFilesPageWithoutScrolling) {
     const auto result = RunScript(dir, keys + " F5");
     ASSERT_EQ(result.status, 0) << file.name << ": " << result.standard_error;
     for (int page = 1; page <= pages; ++page) {
-      const auto screen = Lines(dir.Read("p" + std::to_string(page)));
+      const auto screen = SplitLines(dir.Read("p" + std::to_string(page)));
       ASSERT_EQ(screen.size(), 25u);
       if (page == 1) {
         EXPECT_TRUE(screen[0].starts_with(" SONOFLET 1.11")) << file.name;

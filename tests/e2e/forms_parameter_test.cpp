@@ -10,17 +10,7 @@ namespace {
 
 using testing::RunScript;
 using testing::ScratchDirectory;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testing::SplitLines;
 
 constexpr uint16_t kDefaults[19] = {0,   0,   0,   0,   0,   0, 63, 31, 199, 60,
                                     160, 254, 246, 244, 246, 9, 8,  9,  7};
@@ -42,10 +32,10 @@ TEST(ParameterForm, EnterThroughTheFormKeepsEveryValueAndReturnsToTheMenu) {
   const auto result = RunScript(dir, "F6 @text=form.txt Enter*20 @text=menu.txt F5");
   EXPECT_EQ(result.status, 0) << result.standard_error;
   EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1));
-  const auto form = Lines(dir.Read("form.txt"));
+  const auto form = SplitLines(dir.Read("form.txt"));
   EXPECT_EQ(form[1], "  Længde      :           1");
   EXPECT_EQ(form[20], "  Balance     :           7");
-  EXPECT_TRUE(Lines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+  EXPECT_TRUE(SplitLines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
 }
 
 TEST(ParameterForm, TheLengthIsHeldTo0To150AndShownCut) {
@@ -63,7 +53,8 @@ TEST(ParameterForm, TheLengthIsHeldTo0To150AndShownCut) {
                                            "\" Enter Enter*19 F6 @text=form.txt Enter*20 F5");
     EXPECT_EQ(result.status, 0) << result.standard_error;
     EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(c.word)) << c.answer;
-    EXPECT_EQ(Lines(dir.Read("form.txt"))[1], std::string("  Length      :           ") + c.shown)
+    EXPECT_EQ(SplitLines(dir.Read("form.txt"))[1],
+              std::string("  Length      :           ") + c.shown)
         << c.answer;
   }
 }
@@ -77,14 +68,14 @@ TEST(ParameterForm, SavesAndLoadsParameterFilesByName) {
   EXPECT_EQ(result.status, 0) << result.standard_error;
   EXPECT_EQ(dir.ReadBytes("mine.def"), Def(1));
   EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1));
-  EXPECT_EQ(Lines(dir.Read("restarted.txt"))[1], "  Længde      :           1");
-  EXPECT_EQ(Lines(dir.Read("changed.txt"))[20], "  Balance     :           9");
+  EXPECT_EQ(SplitLines(dir.Read("restarted.txt"))[1], "  Længde      :           1");
+  EXPECT_EQ(SplitLines(dir.Read("changed.txt"))[20], "  Balance     :           9");
 
   // A file of the user's is shown once loaded; ")" alone saves sonoflet.def.
   dir.WriteBytes("organ.def", Def(5, {{1, 3}, {19, 12}}));
   result = RunScript(dir, "F6 \"(organ\" Enter @text=loaded.txt \")\" Enter Enter*20 Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  const auto loaded = Lines(dir.Read("loaded.txt"));
+  const auto loaded = SplitLines(dir.Read("loaded.txt"));
   EXPECT_EQ(loaded[1], "  Længde      :           5");
   EXPECT_EQ(loaded[2], "  Vibrato #1  :           3");
   EXPECT_EQ(loaded[20], "  Balance     :           12");

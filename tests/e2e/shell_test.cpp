@@ -3,41 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include "support/parameter_bytes.h"
 #include "support/run_program.h"
 
 namespace sonoflet {
 namespace {
 
+using testing::ParameterFileBytes;
 using testing::RunScript;
 using testing::RunSonoflet;
 using testing::ScratchDirectory;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::vector<uint8_t> DefaultDef(uint16_t length) {
-  std::vector<uint8_t> bytes = {static_cast<uint8_t>(length & 0xFF),
-                                static_cast<uint8_t>(length >> 8)};
-  for (int p : {0, 0, 0, 0, 0, 0, 63, 31, 199, 60, 160, 254, 246, 244, 246, 9, 8, 9, 7}) {
-    bytes.push_back(static_cast<uint8_t>(p));
-    bytes.push_back(0);
-  }
-  return bytes;
-}
+using testing::SplitLines;
 
 TEST(MainMenu, ShowsTheMenuInDanishAndAfterF8InEnglish) {
   ScratchDirectory dir;
   const auto result = RunScript(dir, "@text=danish.txt F8 @text=english.txt Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  const auto danish = Lines(dir.Read("danish.txt"));
+  const auto danish = SplitLines(dir.Read("danish.txt"));
   ASSERT_EQ(danish.size(), 25u);
   EXPECT_EQ(danish[0], "");
   EXPECT_EQ(danish[1],
@@ -47,7 +29,7 @@ TEST(MainMenu, ShowsTheMenuInDanishAndAfterF8InEnglish) {
   EXPECT_EQ(danish[7], "  <F3>  Hvid støj.");
   EXPECT_EQ(danish[9], "  <F4>  Brugerdefinérbar \"patch\".");
   EXPECT_EQ(danish[11], "  <F5>  Spil skala med sidst dannede \"patch\".");
-  const auto english = Lines(dir.Read("english.txt"));
+  const auto english = SplitLines(dir.Read("english.txt"));
   EXPECT_EQ(english[3],
             "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
   EXPECT_EQ(english[5], "  <F2>  Sine modulation with multiple overtones.");
@@ -65,14 +47,14 @@ TEST(MainMenu, F5AndEscapeWriteTheParameterFileAndEndWithZeroAndNine) {
   ScratchDirectory dir;
   auto result = RunScript(dir, "F5", {"--text-dump=end.txt"});
   EXPECT_EQ(result.status, 0) << result.standard_error;
-  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), DefaultDef(1));
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), ParameterFileBytes(1));
   EXPECT_EQ(dir.Read("end.txt"), std::string(25, '\n'));  // cleared on leaving
   EXPECT_FALSE(dir.Exists("sonoflet.cfg"));
   result = RunScript(dir, "\"x\" \"5\"");  // other keys are ignored; '5' acts as F5
   EXPECT_EQ(result.status, 0);
   result = RunScript(dir, "Esc", {"2.5"});
   EXPECT_EQ(result.status, 9);
-  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), DefaultDef(2));
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), ParameterFileBytes(2));
 }
 
 TEST(MainMenu, PlainCharactersSemicolonToBActAsF1ToF8) {
@@ -80,8 +62,8 @@ TEST(MainMenu, PlainCharactersSemicolonToBActAsF1ToF8) {
   // '>' acts as F4 (the user-defined patch) and asks for the output name.
   const auto result = RunScript(dir, "\">\" @text=prompt.txt \"*\" Enter \"B\" @text=menu.txt Esc");
   EXPECT_EQ(result.status, 9);
-  EXPECT_EQ(Lines(dir.Read("prompt.txt"))[2], "    Filnavn - ud           :");
-  EXPECT_EQ(Lines(dir.Read("menu.txt"))[3],
+  EXPECT_EQ(SplitLines(dir.Read("prompt.txt"))[2], "    Filnavn - ud           :");
+  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[3],
             "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
 }
 
@@ -90,13 +72,13 @@ TEST(NamePrompt, AnEmptyAnswerMakesTheDefaultPatchAndStarReturnsToTheMenu) {
   const auto result =
       RunScript(dir, "F3 @text=prompt.txt Enter Space \"*\" Enter @text=menu.txt Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  const auto prompt = Lines(dir.Read("prompt.txt"));
+  const auto prompt = SplitLines(dir.Read("prompt.txt"));
   EXPECT_EQ(prompt[2], "    Filnavn                :");
   EXPECT_EQ(prompt[14], " Indtast filnavn (eventuelt efterfulgt af frekvens).");
   EXPECT_EQ(prompt[15], " Tast  *  for at vende tilbage til programmets hovedmenu.");
   EXPECT_TRUE(dir.Exists("sonoflet.pat"));
   EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 sonoflet\r\n");
-  EXPECT_TRUE(Lines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+  EXPECT_TRUE(SplitLines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
 }
 
 TEST(NamePrompt, TheLastPatchFileNamesEachAcceptedPatchAndStarLeavesItAlone) {
@@ -106,8 +88,8 @@ TEST(NamePrompt, TheLastPatchFileNamesEachAcceptedPatchAndStarLeavesItAlone) {
   EXPECT_EQ(result.status, 9) << result.standard_error;
   EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 bell\r\n");
   EXPECT_TRUE(dir.Exists("bell.pat"));
-  EXPECT_EQ(Lines(dir.Read("prompt.txt"))[2], "    File name              :");
-  EXPECT_EQ(Lines(dir.Read("prompt.txt"))[14],
+  EXPECT_EQ(SplitLines(dir.Read("prompt.txt"))[2], "    File name              :");
+  EXPECT_EQ(SplitLines(dir.Read("prompt.txt"))[14],
             " Enter file name (optionally followed by the frequency).");
 
   result = RunScript(dir, "F3 \"*\" Enter Esc");
@@ -159,7 +141,7 @@ TEST(ExitStatus, EachWayOfEndingHasItsStatus) {
 
 TEST(ExitStatus, AShortParameterFileIsAReadError) {
   ScratchDirectory dir;
-  auto bytes = DefaultDef(1);
+  auto bytes = ParameterFileBytes(1);
   bytes.resize(20);
   dir.WriteBytes("short.def", bytes);
   const auto result = RunSonoflet(dir, {"--ui=headless", "--keys=Esc", "(short"});
@@ -169,7 +151,7 @@ TEST(ExitStatus, AShortParameterFileIsAReadError) {
 
 TEST(CommandLine, AParameterFileIsReadAtStartAndWrittenBackAtTheEnd) {
   ScratchDirectory dir;
-  auto bank = DefaultDef(7);
+  auto bank = ParameterFileBytes(7);
   bank[38] = 42;  // balance
   dir.WriteBytes("bank.def", bank);
   auto result = RunSonoflet(dir, {"--ui=headless", "--keys=F5", "(bank", ")"});
@@ -184,7 +166,7 @@ TEST(CommandLine, AParameterFileIsReadAtStartAndWrittenBackAtTheEnd) {
   EXPECT_EQ(dir.ReadBytes("sonoflet.def"), bank);
 
   result = RunSonoflet(dir, {"--ui=headless", "--keys=F5", "4", ")num"});
-  auto expected = DefaultDef(4);
+  auto expected = ParameterFileBytes(4);
   expected[2] = 0;  // ")num" is not a number: vibrato 1 becomes 0
   EXPECT_EQ(dir.ReadBytes("num.def"), expected);
 

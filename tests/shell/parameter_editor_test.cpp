@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "scratch_cwd.h"
+#include "support/parameter_bytes.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -14,17 +15,6 @@ using testing::TestPlatform;
 
 // The 19 parameter lines answered with Enter.
 constexpr const char* kKeepParameters = "Enter*19";
-
-std::vector<uint8_t> DefBytes(uint16_t length, const PatchParameters& parameters) {
-  std::vector<uint8_t> bytes;
-  auto word = [&](uint16_t w) {
-    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(w >> 8));
-  };
-  word(length);
-  for (uint16_t p : parameters) word(p);
-  return bytes;
-}
 
 TEST_F(ParameterForm, EnterOnEveryLineKeepsTheValuesAndShowsTheForm) {
   for (Language language : {Language::kDanish, Language::kEnglish}) {
@@ -156,7 +146,7 @@ TEST_F(ParameterForm, SavingAndLoadingByNameRestartTheForm) {
   EXPECT_EQ(state.patch.patch_parameters[18], 9);
   PatchParameters saved = kDefaultPatchParameters;
   saved[18] = 42;
-  EXPECT_EQ(scratch_.ReadBytes("mine.def"), DefBytes(1, saved));
+  EXPECT_EQ(scratch_.ReadBytes("mine.def"), testing::ParameterFileBytes(1, saved));
   EXPECT_FALSE(scratch_.Exists("sonoflet.def"));
 
   ParameterEditor(state, test.platform);
@@ -171,11 +161,12 @@ TEST_F(ParameterForm, BareMarksUseTheDefaultFile) {
   state.patch.patch_length = 3.0L;
   test.keyboard.Type("\")\" Enter Enter*20");
   ParameterEditor(state, test.platform);
-  EXPECT_EQ(scratch_.ReadBytes("sonoflet.def"), DefBytes(3, kDefaultPatchParameters));
+  EXPECT_EQ(scratch_.ReadBytes("sonoflet.def"),
+            testing::ParameterFileBytes(3, kDefaultPatchParameters));
 
   PatchParameters on_disk = kDefaultPatchParameters;
   on_disk[0] = 7;
-  scratch_.WriteBytes("sonoflet.def", DefBytes(5, on_disk));
+  scratch_.WriteBytes("sonoflet.def", testing::ParameterFileBytes(5, on_disk));
   test.keyboard.Type("\"(\" Enter Enter*20");
   ParameterEditor(state, test.platform);
   EXPECT_EQ(state.patch.patch_parameters[0], 7);
@@ -183,7 +174,7 @@ TEST_F(ParameterForm, BareMarksUseTheDefaultFile) {
 }
 
 TEST_F(ParameterForm, ALoadedLengthIsShownAndCheckedWhenTheLineIsPassed) {
-  scratch_.WriteBytes("big.def", DefBytes(200, kDefaultPatchParameters));
+  scratch_.WriteBytes("big.def", testing::ParameterFileBytes(200, kDefaultPatchParameters));
   TestPlatform test;
   ProgramState state;
   test.keyboard.Type("\"(big\" Enter");

@@ -2,22 +2,12 @@
 
 #include "platform/errors.h"
 #include "scratch_cwd.h"
+#include "support/parameter_bytes.h"
 
 namespace sonoflet {
 namespace {
 
 using ParameterFile = testing::InScratchDirectory;
-
-std::vector<uint8_t> DefBytes(uint16_t length, const PatchParameters& parameters) {
-  std::vector<uint8_t> bytes;
-  auto word = [&](uint16_t w) {
-    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(w >> 8));
-  };
-  word(length);
-  for (uint16_t p : parameters) word(p);
-  return bytes;
-}
 
 ProgramState WithArguments(std::vector<std::string> arguments) {
   ProgramState state;
@@ -48,7 +38,8 @@ TEST_F(ParameterFile, TheWrittenFileHoldsTheRoundedLengthAndTheParameters) {
     ProgramState state;
     state.patch.patch_length = length;
     WriteParameterFile(state, "");
-    EXPECT_EQ(scratch_.ReadBytes("sonoflet.def"), DefBytes(word, kDefaultPatchParameters))
+    EXPECT_EQ(scratch_.ReadBytes("sonoflet.def"),
+              testing::ParameterFileBytes(word, kDefaultPatchParameters))
         << static_cast<double>(length);
   }
   ProgramState state;
@@ -60,7 +51,7 @@ TEST_F(ParameterFile, ReadingTakesTheWordsAndAShortFileIsAnError) {
   PatchParameters parameters{};
   for (std::size_t i = 0; i < parameters.size(); ++i)
     parameters[i] = static_cast<uint16_t>(i * 300);
-  scratch_.WriteBytes("mine.def", DefBytes(7, parameters));
+  scratch_.WriteBytes("mine.def", testing::ParameterFileBytes(7, parameters));
   ProgramState state;
   ReadParameterFile(state, "(mine");
   EXPECT_EQ(state.patch.patch_length, 7.0L);
@@ -70,7 +61,7 @@ TEST_F(ParameterFile, ReadingTakesTheWordsAndAShortFileIsAnError) {
   ReadParameterFile(untouched, "(absent");
   EXPECT_EQ(untouched.patch.patch_parameters, kDefaultPatchParameters);
 
-  auto bytes = DefBytes(7, parameters);
+  auto bytes = testing::ParameterFileBytes(7, parameters);
   bytes.resize(39);
   scratch_.WriteBytes("short.def", bytes);
   try {
@@ -113,7 +104,7 @@ TEST(ParameterFileName, FollowsTheCommandLineForms) {
 TEST_F(ParameterFile, AnOpeningMarkReadsTheNamedFileAndIgnoresTheRest) {
   PatchParameters parameters = kDefaultPatchParameters;
   parameters[18] = 99;
-  scratch_.WriteBytes("sonoflet.def", DefBytes(3, parameters));
+  scratch_.WriteBytes("sonoflet.def", testing::ParameterFileBytes(3, parameters));
   auto state = WithArguments({"(", "5"});
   ReadCommandLine(state);
   EXPECT_EQ(state.patch.patch_length, 3.0L);

@@ -60,6 +60,18 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+// A text dump's lines, without their line ends.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 inline std::string ProgramPath() {
   const char* path = std::getenv("SONOFLET_BIN");
   return path != nullptr ? path : "sonoflet";
