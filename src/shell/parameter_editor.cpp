@@ -1,6 +1,8 @@
 #include "shell/parameter_editor.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "platform/checked.h"
@@ -36,13 +38,24 @@ void WriteParameterLines(const PatchSettings& patch, TextScreen& screen) {
   }
 }
 
+// The length as the form shows it, cut toward zero. The command line sets no limit on
+// the length, and the form is where a length that no file can hold is put right, so it
+// shows lengths beyond the 64-bit integers too instead of stopping there.
+std::string CutLengthText(Real length) {
+  constexpr Real kLargestShortText = 1e18L;
+  if (std::fabs(length) < kLargestShortText) return std::to_string(TruncateToInteger(length));
+  std::array<char, 5000> digits{};  // the largest long double has 4933 digits
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), std::trunc(length),
+                                 std::chars_format::fixed, 0);
+  return std::string(digits.data(), end.ptr);
+}
+
 // Rows 1 to 21 in full: the empty first row, the length and the parameters.
 void WriteForm(const ProgramState& state, TextScreen& screen) {
   ClearTextScreen(state, screen);
   screen.WriteLine();
   const std::string_view length_name = IsEnglish(state.language) ? "Length" : "Længde";
-  screen.WriteLine(ParameterLabel(length_name) +
-                   std::to_string(TruncateToInteger(state.patch.patch_length)));
+  screen.WriteLine(ParameterLabel(length_name) + CutLengthText(state.patch.patch_length));
   WriteParameterLines(state.patch, screen);
 }
 

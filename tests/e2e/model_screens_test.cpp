@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -345,7 +348,7 @@ TEST(MenuScreens, BothLanguagesWithTheHelpFileOfEach) {
 
 TEST(MenuScreens, TheColourFileLanguageAndAMissingHelpFile) {
   ScratchDirectory dir;
-  dir.Write("sonoflet.col", "0\n1\n15\n0\n12\n11\n1\nEnglish\n");
+  dir.Write("sonoflet.col", "0\r\n1\r\n15\r\n0\r\n12\r\n11\r\n1\r\nEnglish\r\n");
   dir.Write("sonoflet.eng", "english\n");
   RunScript(dir, "@text=en.txt F8 @text=da.txt Esc");
   Console model;
@@ -566,6 +569,33 @@ TEST(FormScreens, TheParameterFormAsTypedAndOnTheNextVisit) {
   }
 }
 
+// The command line puts no limit on the length; the form shows it cut toward zero, also
+// beyond the 64-bit integers, and passing its line brings a length above 150 back to 1.
+TEST(FormScreens, CommandLineLengthsAreShownCutAndPutRightByTheForm) {
+  for (const char* length : {"-2.75", "70000.9", "-0.5", "1e30", "-3e25"}) {
+    SCOPED_TRACE(length);
+    ScratchDirectory dir;
+    const auto result =
+        RunScript(dir, "F6 @text=form.txt Enter*20 F6 @text=again.txt Enter*20 F5", {length});
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    const long double value = std::strtold(length, nullptr);
+    const long double cut = std::trunc(value) + 0.0L;
+    std::array<char, 64> shown{};
+    std::snprintf(shown.data(), shown.size(), "%.0Lf", cut);
+    Console model;
+    ParameterForm(model, kDanish, 0, kDefaultParameters);
+    model.At(27, 2);
+    model.Write(std::string(shown.data()) + "     ");
+    ExpectScreen(dir, "form.txt", model);
+    const bool kept = value >= 0.0L && value <= 150.0L;
+    ParameterForm(model, kDanish, kept ? static_cast<int>(cut) : 1, kDefaultParameters);
+    ExpectScreen(dir, "again.txt", model);
+    const auto def = dir.ReadBytes("sonoflet.def");
+    ASSERT_EQ(def.size(), 40u);
+    EXPECT_EQ(def[0] | (def[1] << 8), kept ? static_cast<int>(cut) : 1);
+  }
+}
+
 // Lines of the help file go out with a line end: one of exactly 80 characters leaves the
 // cursor on the next row before its line end, as on a PC console; a full screen scrolls.
 TEST(FormScreens, HelpPagesWrapScrollAndPrompt) {
@@ -602,6 +632,58 @@ TEST(FormScreens, HelpPagesWrapScrollAndPrompt) {
     ExpectScreen(dir, "page2.txt", model);
     MainMenu(model, lang, true);
     ExpectScreen(dir, "menu.txt", model);
+  }
+}
+
+// A page prompt takes a whole key: an extended key is read with its second code, and a
+// second code of 27 (Alt+]) stops the viewing as Escape does.
+TEST(FormScreens, HelpPromptsTakeExtendedKeysWhole) {
+  struct Case {
+    const char* keys;
+    bool second_page;  // the next dump shows the second page, else the menu
+  };
+  for (const Case c : {Case{"F1", true}, Case{"A-F12", true}, Case{"#0,27", false},
+                       Case{"Esc", false}, Case{"A-Esc", true}}) {
+    SCOPED_TRACE(c.keys);
+    ScratchDirectory dir;
+    dir.Write("sonoflet.txt", "one\n\fbreak\ntwo\n");
+    const auto result =
+        RunScript(dir, std::string("F7 ") + c.keys + " @text=next.txt Space @text=menu.txt F5");
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    Console model;
+    if (c.second_page) {
+      model.Clear();
+      model.WriteLine();
+      model.WriteLine("two");
+      ExpectScreen(dir, "next.txt", model);
+      MainMenu(model, kDanish, true);
+      ExpectScreen(dir, "menu.txt", model);
+    } else {
+      MainMenu(model, kDanish, true);
+      ExpectScreen(dir, "next.txt", model);
+    }
+  }
+}
+
+// Without a graphics screen every dialogue still runs to its end; then the program stops
+// with status 1, after the name was recorded and before any patch file is made.
+TEST(Sequences, WithoutGraphicsTheDialoguesRunAndThenTheProgramStops) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"F1 \"one\" Enter \"30\" Enter \"2\" Enter", "one"},
+      {"F2 \"two\" Enter \"3\" Enter Enter Enter Enter Enter", "two"},
+      {"F3 \"three\" Enter", "three"},
+      {"F4 \"four\" Enter \"in\" Enter", "four"},
+  };
+  for (const auto& [keys, name] : cases) {
+    SCOPED_TRACE(keys);
+    ScratchDirectory dir;
+    dir.Write("in.pat", std::string(335, '\0'));
+    const auto result = RunScript(dir, keys, {"--no-graphics"});
+    EXPECT_EQ(result.status, 1) << result.standard_error;
+    EXPECT_FALSE(result.standard_error.empty());
+    EXPECT_EQ(dir.Read("sonoflet.cfg"), std::string("0 ") + name + "\r\n");
+    EXPECT_FALSE(dir.Exists(std::string(name) + ".pat"));
+    EXPECT_FALSE(dir.Exists("sonoflet.def"));
   }
 }
 
