@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -476,8 +477,13 @@ TEST(DialogueScreens, OvertoneRowsWithTheirHelpLines) {
 // Rows 2 to 23 take 22 overtones; then the synthesis starts without a 23rd prompt.
 TEST(DialogueScreens, TheOvertoneDialogueEndsAfterRow23) {
   std::string keys = "F2 \"full\" Enter ";
-  for (int n = 1; n <= 22; ++n)
-    keys += "\"" + std::to_string(n) + "\" Enter \"0.1\" Enter Enter Enter ";
+  // A power answer of 20 characters at column 66 runs on into the next row, whose
+  // prompt covers all but its first column.
+  const std::string long_power = std::string(15, '1') + "x222233";
+  for (int n = 1; n <= 22; ++n) {
+    keys += "\"" + std::to_string(n) + "\" Enter \"0.1\" Enter Enter " +
+            (n == 4 ? "\"" + long_power + "\" " : "") + "Enter ";
+  }
   ScratchDirectory dir;
   const auto result = RunScript(dir, keys + "@text=end.txt Space @text=again.txt \"*\" Enter F5");
   EXPECT_EQ(result.status, 0) << result.standard_error;
@@ -487,7 +493,7 @@ TEST(DialogueScreens, TheOvertoneDialogueEndsAfterRow23) {
     OvertoneField(model, kDanish, row, kOvertone, std::to_string(row - 1));
     OvertoneField(model, kDanish, row, kFactor, "0.1");
     OvertoneField(model, kDanish, row, kOffset, "");
-    OvertoneField(model, kDanish, row, kPower, "");
+    OvertoneField(model, kDanish, row, kPower, row == 5 ? long_power.substr(0, 20) : "");
   }
   ExpectScreen(dir, "end.txt", model);
   NamePrompt(model, kDanish, 2, "");
@@ -745,6 +751,150 @@ TEST(Sequences, EachMenuChoiceStartsWithLoopStartZero) {
   EXPECT_EQ(Word32(dir.ReadBytes("edited2.pat"), 251), 120u);
   EXPECT_EQ(Word32(dir.ReadBytes("next.pat"), 251), 0u);
   EXPECT_EQ(Word32(dir.ReadBytes("noise.pat"), 251), 0u);
+}
+
+// The parameter file as the command line and the end of the program see it: a model of
+// the argument forms, the number reading and the file naming, run against F5 at once.
+struct ParameterSet {
+  long double length = 1.0L;
+  std::array<long, 19> values = {0,   0,   0,   0,   0,   0, 63, 31, 199, 60,
+                                 160, 254, 246, 244, 246, 9, 8,  9,  7};
+};
+
+bool ModelInteger(const std::string& text, long& value) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i == text.size()) return false;
+  long result = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return false;
+    result = result * base + digit;
+  }
+  value = negative ? -result : result;
+  return true;
+}
+
+long double ModelReal(const std::string& text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return 0.0L;
+  const std::string rest = text.substr(i);
+  std::size_t j = 0;
+  if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
+  const std::size_t digits = j;
+  while (j < rest.size() && std::isdigit(static_cast<unsigned char>(rest[j]))) ++j;
+  if (j == digits) return 0.0L;
+  if (j < rest.size() && rest[j] == '.') {
+    ++j;
+    while (j < rest.size() && std::isdigit(static_cast<unsigned char>(rest[j]))) ++j;
+  }
+  if (j < rest.size() && (rest[j] == 'e' || rest[j] == 'E')) {
+    ++j;
+    if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
+    const std::size_t exponent = j;
+    while (j < rest.size() && std::isdigit(static_cast<unsigned char>(rest[j]))) ++j;
+    if (j == exponent) return 0.0L;
+  }
+  if (j != rest.size()) return 0.0L;
+  return std::strtold(rest.c_str(), nullptr);
+}
+
+std::string Word16File(const ParameterSet& set) {
+  std::string bytes;
+  auto put = [&bytes](long word) {
+    bytes.push_back(static_cast<char>(word & 0xFF));
+    bytes.push_back(static_cast<char>((word >> 8) & 0xFF));
+  };
+  put(static_cast<long>(std::nearbyint(set.length)));  // the default rounding: halves to even
+  for (const long value : set.values) put(value);
+  return bytes;
+}
+
+TEST(Sequences, CommandLineFormsReadAndWriteTheirParameterFiles) {
+  ParameterSet stored;
+  stored.length = 7;
+  for (std::size_t k = 0; k < 19; ++k) stored.values[k] = static_cast<long>(k * 13 + 5);
+  const std::string stored_file = Word16File(stored);
+  const std::string long_name(39, 'q');
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"(abc"},
+      {"(abc", ")"},
+      {"(abc", ")xyz"},
+      {"(abc", "5", ")zzz"},
+      {"(", ")"},
+      {"(missing", ")"},
+      {"(" + long_name + "zzzz"},
+      {"2.5", ")out"},
+      {"3.5", "5", "$10", "-0", "+7", "  8"},
+      {"7", "", "9"},
+      {"abc", "$FFFF", "1e2", "4 "},
+      {")x", "1"},
+      {"65534.5"},
+      {"-0.4", "65535"},
+      {"1.5E1", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",       "10",
+       "11",    "12", "13", "14", "15", "16", "17", "18", "19", "99999999"},
+      {"1", "65536"},
+      {"1", "-1"},
+      {"65535.5"},
+      {"-0.6"},
+  };
+  for (const auto& arguments : cases) {
+    std::string trace;
+    for (const auto& a : arguments) trace += "[" + a + "] ";
+    SCOPED_TRACE(trace);
+    const auto argument = [&arguments](std::size_t k) {
+      return k <= arguments.size() ? arguments[k - 1] : std::string();
+    };
+    std::string name_text = argument(1).substr(0, 40);
+    if (name_text == "(") name_text = "(sonoflet";
+    ScratchDirectory dir;
+    dir.Write("abc.def", stored_file);
+    dir.Write(long_name + ".def", stored_file);
+    if (name_text == "(sonoflet") dir.Write("sonoflet.def", stored_file);
+
+    ParameterSet model;
+    bool range_error = false;
+    if (!name_text.empty() && name_text[0] == '(') {
+      if (dir.Exists(name_text.substr(1) + ".def")) model = stored;
+    } else {
+      if (!argument(1).empty()) model.length = ModelReal(argument(1));
+      for (std::size_t k = 2; k <= 20; ++k) {
+        if (argument(k).empty()) continue;
+        long value = 0;
+        if (!ModelInteger(argument(k), value)) value = 0;
+        if (value < 0 || value > 65535) range_error = true;
+        model.values[k - 2] = value;
+      }
+    }
+    const std::string marked =
+        argument(2) == ")" ? ")" + argument(1).substr(1) : argument(2).substr(0, 40);
+    std::string name = !marked.empty() && marked[0] == ')' ? marked.substr(1) : "sonoflet";
+    if (name.empty()) name = "sonoflet";
+    const long double rounded = std::nearbyint(model.length);
+    if (rounded < 0.0L || rounded > 65535.0L) range_error = true;
+
+    std::vector<std::string> command = {"--ui=headless", "--keys=F5"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = testing::RunSonoflet(dir, command);
+    if (range_error) {
+      EXPECT_EQ(result.status, 201) << result.standard_error;
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_EQ(dir.Read(name + ".def"), Word16File(model)) << name;
+  }
 }
 
 // Name answers: the line is cut to 40 characters before the frequency is split off. A
