@@ -386,11 +386,10 @@ TEST(ModelGenerators, LongestPatchesMatchTheModel) {
     full.push_back({std::to_string(r * 17 % 399 + 1), std::to_string(1.0 / r).substr(0, 6),
                     std::to_string(r * 13 % 100), r % 4 == 0 ? "1.5 0.5" : ""});
   }
-  const Rows forms = {{"399", "0.5", "3", ""},
-                      {"-250", "1", "", ""},
-                      {">-17", "0.4", "", "2"},
-                      {"<-123.5", "1", "60", ""},
-                      {"<77", "0.3", "", "-2 -1"}};
+  const Rows forms = {{"399", "0.5", "3", ""},          {"-250", "1", "", ""},
+                      {">-17", "0.4", "", "2"},         {"<-123.5", "1", "60", ""},
+                      {"<77", "0.3", "", "-2 -1"},      {"9999", "0.2", "1000", ""},
+                      {"2.5", "0.6", "12.5", "3 -0.7"}, {"=0.75", "0.4", "", "0.3 2"}};
   for (std::size_t k = 0; k < 2; ++k) {
     const Rows& rows = k == 0 ? full : forms;
     overtones[k].name_line = overtones[k].header.name = "ov" + std::to_string(k);
@@ -580,6 +579,11 @@ TEST(ModelGenerators, LivePlotMatchesTheModel) {
       {"narrow bars of overtones", "F2 \"w\" Enter " + OvertoneKeys({{"<3", "1", "20", "0.5"}}), 3,
        "1", 1, 320, 200,
        model::SynthesizeOvertones(model::EnterOvertones({{"<3", "1", "20", "0.5"}}), 1)},
+      // the layouts' boundary: a highest x of 400 is still narrow, 401 is wide
+      {"401 columns: narrow", "F3 \"w\" Enter ", 2, "1", 1, 401, 300,
+       model::GenerateWhiteNoise(10, 20, 30, 40, 1)},
+      {"402 columns: wide", "F3 \"w\" Enter ", 2, "1", 1, 402, 300,
+       model::GenerateWhiteNoise(10, 20, 30, 40, 1)},
       {"narrow bars beyond the right edge", "F1 \"w\" Enter " + Typed("40") + Typed("=1"), 3, "2",
        2, 320, 200, model::GenerateBasicShapes(model::EnterBasicShapes("40", "=1"), 2)},
   };
