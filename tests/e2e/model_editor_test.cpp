@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
+#include "platform/screen_text.h"
 #include "support/editor_model.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -204,6 +206,38 @@ TEST(ModelEditor, LoadsAndCombinationsSaveAsTheModelSays) {
       {"a trailing blank is dropped", {{"wave", a}, {"two", b}}, "wave two 30 ", {}},
       {"a second file shorter than it says", {{"wave", a}, {"cut", truncated}}, "wave cut 90", {}},
       {"appending a short file reads zeros", {{"wave", a}, {"cut", truncated}}, "wave cut +", {}},
+      {"a repeat that does not divide the loop", {{"wave", a}, {"two", b}}, "wave two 33.3 7", {}},
+      {"absolute volume repeated", {{"wave", a}, {"w8", b8}}, "wave w8 < 5", {}},
+      {"many repeats", {{"wave", a}, {"two", b}}, "wave two + 700", {}},
+      {"a line of more than 40 characters is cut",
+       {{"wave", a}, {"two", b}},
+       "wave two 12.5 2                           9",
+       {}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST(ModelEditor, LengthsBeyondTheBufferAreCut) {
+  PatchSpec big8 = Eight(Bytes(500, 91), 0, 91);
+  big8.size = 40000;  // 8-bit: 40,000 samples announced, 500 in the file
+  big8.loop_end_bytes = 35000;
+  PatchSpec far_loop = Sixteen(Noise(400, 92), 0, 92);
+  far_loop.loop_end_bytes = 64000;  // 32,000 samples
+  far_loop.loop_start_bytes = 62000;
+  PatchSpec long16 = Sixteen(Noise(29900, 93), 29800, 93);
+  PatchSpec loop2 = Sixteen(Noise(400, 94), 300, 94);
+  PatchSpec wide_loop2 = Sixteen(Noise(300, 95), 0, 95);
+  wide_loop2.size = 65000;
+  wide_loop2.loop_end_bytes = 64000;
+  const PatchSpec a = Sixteen(Noise(330, 96), 250, 96);
+  const std::vector<Case> cases = {
+      {"8-bit lengths beyond the buffer", {{"big", big8}}, "big", {"End", "Up"}},
+      {"a loop end and start beyond the buffer", {{"far", far_loop}}, "far", {"C-F10"}},
+      {"appending past the buffer's end", {{"long", long16}, {"two", loop2}}, "long two +", {}},
+      {"mixing a loop longer than the buffer",
+       {{"wave", a}, {"wide", wide_loop2}},
+       "wave wide 40",
+       {}},
   };
   for (const auto& c : cases) Check(c);
 }
@@ -433,25 +467,33 @@ TEST(ModelEditor, RandomKeyRunsMatchTheModel) {
       "F2",    "F3",    "F4",     "F5",      "F6",     "F7",    "F8",    "F9",    "F10",
       "F11",   "F12",   "S-F11",  "S-F12",   "A-F1",   "A-F2",  "A-F3",  "A-F4",  "C-F10",
       "C-F11", "C-F12", "A-F5",   "A-F6",    "A-F7",   "Space", "Space", "A-]",   "\"x\""};
+  // Cursor, page and block keys, for runs that work on blocks more often.
+  const std::vector<std::string> block_pool = {
+      "Left", "Right", "Right", "C-Left", "C-Right", "PgUp",  "PgDn",  "End",  "Home",
+      "C-F5", "C-F5",  "C-F6",  "S-F9",   "S-F10",   "S-F4",  "S-F5",  "S-F6", "S-F7",
+      "S-F8", "S-F3",  "A-F8",  "S-F1",   "Space",   "Enter", "\".\"", "Up",   "Down",
+      "Ins",  "Del",   "C-F11", "C-F12",  "C-F10",   "F3",    "C-F7"};
   struct Wave {
     int samples, loop_end, loop_start;
     bool sixteen;
   };
-  const std::vector<Wave> waves = {{523, 481, 0, true},  {199, 199, 3, true},
-                                   {97, 60, 10, false},  {1201, 1100, 17, true},
-                                   {333, 201, 0, false}, {64, 90, 0, true}};
-  for (unsigned seed = 1; seed <= 24; ++seed) {
+  const std::vector<Wave> waves = {
+      {523, 481, 0, true},      {199, 199, 3, true},     {97, 60, 10, false},
+      {1201, 1100, 17, true},   {333, 201, 0, false},    {64, 90, 0, true},
+      {15001, 14990, 5, false}, {15000, 14999, 0, true}, {15200, 15100, 40, true}};
+  for (unsigned seed = 1; seed <= 48; ++seed) {
     const Wave& shape = waves[seed % waves.size()];
+    const auto& keys = seed % 2 == 0 ? pool : block_pool;
     PatchSpec spec = shape.sixteen ? Sixteen(Noise(shape.samples, seed, 25000),
                                              static_cast<unsigned>(shape.loop_end), seed)
                                    : Eight(Bytes(shape.samples, seed),
                                            static_cast<unsigned>(shape.loop_end), seed);
     spec.loop_start_bytes = static_cast<unsigned>(shape.loop_start * (shape.sixteen ? 2 : 1));
     std::mt19937 random(seed * 7919u);
-    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
     Case c{"random run " + std::to_string(seed), {{"r", spec}}, "r", {}};
     for (int n = 0; n < 70; ++n) {
-      c.keys.push_back(pool[pick(random)]);
+      c.keys.push_back(keys[pick(random)]);
       // The parameter view would take the 0 of Alt+] and leave an Esc.
       if (n > 0 && c.keys[c.keys.size() - 2] == "C-F9" && c.keys.back() == "A-]")
         c.keys.back() = "Space";
@@ -539,30 +581,176 @@ TEST(ModelEditor, TheScreenShowsBlockAndLoopStartColours) {
     EXPECT_GT(CountColour(shot, 430, row, 639, row + 7, kPalette[14]), 8) << "text at y " << row;
 }
 
+// Whether the 8x8 text stands at (x, y) in the colour, with every other pixel of its
+// box in colour 0; the first wrong pixel when not.
+std::string TextMismatch(const testing::RgbImage& shot, const BitmapFont& font, int x, int y,
+                         const std::string& utf8, uint32_t colour) {
+  const std::string cp865 = Cp865(utf8);
+  for (std::size_t i = 0; i < cp865.size(); ++i) {
+    const auto glyph = font.Glyph(static_cast<uint8_t>(cp865[i]));
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const int px = x + 8 * static_cast<int>(i) + column;
+        const int py = y + row;
+        const bool lit = (glyph[static_cast<std::size_t>(row)] & (0x80 >> column)) != 0;
+        if (shot.At(px, py) != (lit ? colour : kPalette[0])) {
+          return "\"" + utf8 + "\" at " + std::to_string(x) + "," + std::to_string(y) + ": pixel " +
+                 std::to_string(px) + "," + std::to_string(py);
+        }
+      }
+    }
+  }
+  return "";
+}
+
+std::string Str(int value, std::size_t width) {
+  std::string text = std::to_string(value);
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
 TEST(ModelEditor, TheStatusAndHelpTextsInBothLanguages) {
-  // The graphics texts are shown by the terminal front end as text; here the text dump
-  // is not available for graphics, so the rows are compared between the languages: the
-  // help rows differ in width, the status rows do not.
-  for (const bool english : {false, true}) {
-    SCOPED_TRACE(english);
+  const auto fonts = LoadConsoleFonts();
+  ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(fonts));
+  const BitmapFont& font = std::get<ConsoleFonts>(fonts).font8x8;
+  struct Row {
+    int y;
+    const char* english;
+    const char* danish;
+  };
+  const std::vector<Row> help = {
+      {95, "INS/DEL : -> up/down", "INS/DEL : -> op/ned"},
+      {105, "PgUp/PgDn page no.", "PgUp/PgDn sidenummer"},
+      {125, "Arrow le/ri move cursor", "Pil ve/hj bevæg markør"},
+      {135, "Arrow up/dn move wave", "Pil op/ned bevæg kurve"},
+      {145, "HOME go to first page", "HOME bevæger til start"},
+      {155, "END  go to last page", "END bevæger til slut"},
+      {170, "F1-F12 : Effects", "F1-F12 : Effekter"},
+      {185, "SH+F1  : X-Offset", "SH+F1  : X-Forskyd"},
+      {195, "SH+F2  : Y-Offset", "SH+F2  : Y-Forskyd"},
+      {205, "SH+F3  : Upside down", "SH+F3  : Omvendt"},
+      {215, "SH+F4  : Reverse", "SH+F4  : Baglæns"},
+      {225, "SH+F5  : Exchange bm-em", "SH+F5  : Ombyt bm-sm"},
+      {235, "SH+F6  : Delete bm-em", "SH+F6  : Slet bm-sm"},
+      {245, "SH+F7  : Copy bm-em", "SH+F7  : Kopier bm-sm"},
+      {255, "SH+F8  : Move bm-em", "SH+F8  : Flyt bm-sm"},
+      {265, "SH+F9  : Begin mark.", "SH+F9  : Begynd mærk."},
+      {275, "SH+F10 : End mark.", "SH+F10 : Slut mærk."},
+      {290, "CTRL+F1-F8 : Speed", "CTRL+F1-F8 : Hastighed"},
+      {300, "CTRL+F9 : Parameters", "CTRL+F9 : Parametre"},
+      {310, "CTRL+F10: Extend to max.", "CTRL+F10: Udvid til max."},
+      {320, "CTRL+F11: Volume/Tremolo", "CTRL+F11: Lydstyrke"},
+      {330, "CTRL+F12: Volume var.", "CTRL+F12: Lydstyrke var."},
+      {340, "CTRL+LFT: Home - x", "CTRL+Ven: Start - x"},
+      {350, "CTRL+RGT: End  - x", "CTRL+Hjr: Slut  - x"},
+      {360, "CTRL+UP : Up   - y", "CTRL+Op : Op  - y"},
+      {370, "CTRL+DWN: Down - y", "CTRL+Ned: Ned - y"},
+      {390, " .  : Set dot here", " .  : Sæt punkt her"},
+      {410, "SPACE : Undo", "SPACE : Fortryd"},
+      {420, "ESC   : Save and exit", "ESC   : Gem og afslut"},
+      {430, "Enter : Set beginning", "Enter : Sæt begyndelse"},
+  };
+  struct Screen {
+    bool english;
+    int samples;  // 15,001 and more: no undo, no Space row
+    std::string keys;
+    std::vector<std::string> status;
+    int marker_y;
+  };
+  const std::vector<Screen> screens = {
+      {true,
+       900,
+       "PgUp C-F3 C-F3 C-F5 C-F5 C-F5 Ins Ins Ins Right Enter S-F9",
+       {"x   : " + Str(304, 5), "y   :   4", "Hor.: 3", "Ver.: 4", "Per.: " + Str(401, 5),
+        "Beg.: " + Str(304, 5), "Mar.: " + Str(304, 5) + "-" + Str(401, 5),
+        "Side: " + Str(2, 3) + " / " + Str(3, 3)},
+       239 - 1 - 7},  // R(479 / 2.01 - 479 * 1200 / 80000) = R(231.12)
+      {false,
+       15001,
+       "End C-Right C-Down C-F4 S-F10",
+       {"x   : " + Str(401, 5), "y   : -100", "Hor.: 1", "Ver.: 1", "Per.: " + Str(401, 5),
+        "Beg.: " + Str(0, 5), "Mar.: " + Str(0, 5) + "-" + Str(401, 5),
+        "Side: " + Str(3, 3) + " / " + Str(3, 3)},
+       435},
+      {false,
+       300,
+       "C-Left Ins Del",
+       {"x   : " + Str(0, 5), "y   :   0", "Hor.: 1", "Ver.: 1", "Per.: " + Str(401, 5),
+        "Beg.: " + Str(0, 5), "Mar.: " + Str(0, 5) + "-" + Str(401, 5),
+        "Side: " + Str(1, 3) + " / " + Str(3, 3)},
+       238},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.keys);
     ScratchDirectory dir;
     dir.Write("sonoflet.col",
-              std::string("0\n1\n15\n0\n12\n11\n1\n") + (english ? "English\n" : "Dansk\n"));
-    // 15,001 samples: no undo, no Space row.
-    dir.WriteBytes("w.pat", model::MakePatch(Sixteen(Noise(15001, 81, 100), 401, 81)));
-    const auto result = RunScript(dir, "F4 \"out\" Enter \"w\" Enter End @shot=e.png");
+              std::string("0\n1\n15\n0\n12\n11\n1\n") + (screen.english ? "English\n" : "Dansk\n"));
+    dir.WriteBytes("w.pat", model::MakePatch(Sixteen(Noise(screen.samples, 81, 100), 401, 81)));
+    const auto result =
+        RunScript(dir, "F4 \"out\" Enter \"w\" Enter " + screen.keys + " @shot=e.png");
     ASSERT_EQ(result.status, 250) << result.standard_error;
     const auto shot = ReadPng((dir.path() / "e.png").string());
     ASSERT_EQ(shot.width, 640);
-    EXPECT_EQ(CountColour(shot, 430, 410, 639, 417, kPalette[11]), 0) << "no Space row";
-    // "Pil ve/hj bevæg markør" is shorter than "Arrow le/ri move cursor": 22 against 23.
-    int last = 0;
-    for (int x = 430; x < 640; ++x) {
-      if (CountColour(shot, x, 125, x, 132, kPalette[11]) > 0) last = x;
+    for (std::size_t line = 0; line < screen.status.size(); ++line) {
+      EXPECT_EQ(TextMismatch(shot, font, 430, 10 + 10 * static_cast<int>(line), screen.status[line],
+                             kPalette[11]),
+                "");
     }
-    EXPECT_GE(last, 430 + 8 * (english ? 22 : 21)) << "row 125 ends at x " << last;
-    EXPECT_LT(last, 430 + 8 * (english ? 23 : 22)) << "row 125 ends at x " << last;
+    for (const Row& row : help) {
+      if (row.y == 410 && screen.samples > 15000) {
+        EXPECT_EQ(CountColour(shot, 430, 410, 639, 417, kPalette[11]), 0) << "no Space row";
+        continue;
+      }
+      EXPECT_EQ(TextMismatch(shot, font, 430, row.y, screen.english ? row.english : row.danish,
+                             kPalette[11]),
+                "");
+    }
+    // The marker, left of the wave area, which starts at x = 20.
+    const std::string marker = TextMismatch(shot, font, 4, screen.marker_y, "->", kPalette[11]);
+    EXPECT_EQ(marker, "");
   }
+}
+
+TEST(ModelEditor, TheParameterViewShowsTheLoadedHeader) {
+  const auto fonts = LoadConsoleFonts();
+  ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(fonts));
+  const BitmapFont& font = std::get<ConsoleFonts>(fonts).font8x8;
+  for (const bool english : {false, true}) {
+    ScratchDirectory dir;
+    if (english) dir.Write("sonoflet.col", "0\n1\n15\n0\n12\n11\n1\nEnglish\n");
+    const PatchSpec spec = Sixteen(Noise(300, 83), 250, 83);
+    const auto file = model::MakePatch(spec);
+    dir.WriteBytes("w.pat", file);
+    const auto result = RunScript(dir, "F4 \"out\" Enter \"w\" Enter C-F9 @shot=e.png");
+    ASSERT_EQ(result.status, 250) << result.standard_error;
+    const auto shot = ReadPng((dir.path() / "e.png").string());
+    for (int p = 277; p <= 294; ++p) {
+      const int n = p > 288 ? p - 287 : p - 269;
+      const int y = p > 288 ? 12 * (p - 286) : 12 * (p - 266);
+      const std::string text = Str(n, 3) + " : " + Str(file[static_cast<std::size_t>(p - 1)], 3);
+      EXPECT_EQ(TextMismatch(shot, font, 450, y, text, kPalette[11]), "");
+    }
+    EXPECT_EQ(
+        TextMismatch(shot, font, 450, 340, english ? "Press a key" : "Tryk en tast", kPalette[11]),
+        "");
+    EXPECT_EQ(CountColour(shot, 430, 0, 449, 479, kPalette[11]), 0) << "the panel is cleared";
+  }
+}
+
+TEST(ModelEditor, TheNarrowScreenHasNoHelpPanel) {
+  ScratchDirectory dir;
+  dir.WriteBytes("w.pat", model::MakePatch(Sixteen(std::vector<int>(300, 20000), 250, 82)));
+  const auto result =
+      RunScript(dir, "F4 \"out\" Enter \"w\" Enter Right Right @shot=e.png", {"--screen=320x200"});
+  ASSERT_EQ(result.status, 250) << result.standard_error;
+  const auto shot = ReadPng((dir.path() / "e.png").string());
+  ASSERT_EQ(shot.width, 320);
+  // Cursor column 52 at x = 52; the marker at R(199 / 2.01) = 99.
+  EXPECT_EQ(CountColour(shot, 52, 1, 52, 199, kPalette[11]), 199);
+  EXPECT_EQ(CountColour(shot, 51, 1, 51, 40, kPalette[11]), 0);  // the wave runs at y = 49
+  const auto fonts = LoadConsoleFonts();
+  ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(fonts));
+  EXPECT_EQ(TextMismatch(shot, std::get<ConsoleFonts>(fonts).font8x8, 4, 99, "->", kPalette[11]),
+            "");
 }
 
 }  // namespace

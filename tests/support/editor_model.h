@@ -255,10 +255,14 @@ inline Loaded LoadFirst(const std::vector<uint8_t>& file) {
     w.buffer[i] = in.Sample(sixteen);
     ++i;
   } while (i != kLoadLimit && i != w.wave_length);
-  // Lengths announced beyond the buffer are cut to what was loaded.
-  w.wave_length = std::min(w.wave_length, kLoadLimit);
-  w.loop_end = std::min(w.loop_end, kLoadLimit);
-  w.loop_start = std::min(w.loop_start, kLoadLimit);
+  // Lengths announced beyond the buffer are cut to what was loaded, and a 16-bit header
+  // announces a cut length as cut.
+  for (const auto& [position, length] :
+       {std::pair<int, int*>{248, &w.wave_length}, {252, &w.loop_start}, {256, &w.loop_end}}) {
+    if (*length <= kLoadLimit) continue;
+    *length = kLoadLimit;
+    if (sixteen) SetHeader16(w.header, position, 2u * kLoadLimit);
+  }
   if (!sixteen) {
     w.header[295] |= 1;
     SetHeader16(w.header, 248, 2u * static_cast<unsigned>(w.wave_length));
@@ -286,6 +290,8 @@ inline void CombineSecond(Loaded& w, const InputLine& line,
     int64_t e2 = h[256] + 256 * h[257];
     const bool sixteen = (h[295] & 1) != 0;
     if (sixteen) s2 /= 2, e2 /= 2;
+    s2 = std::min<int64_t>(s2, kLoadLimit);  // lengths beyond the buffer are cut
+    e2 = std::min<int64_t>(e2, kLoadLimit);
     auto next_used = [&] {
       const uint16_t used = in.Sample(sixteen);
       for (int64_t skip = 1; skip < n; ++skip) in.Sample(sixteen);
@@ -293,8 +299,8 @@ inline void CombineSecond(Loaded& w, const InputLine& line,
     };
     if (append) {
       if (r == 0) {
-        w.loop_end = static_cast<int>(std::min<int64_t>(w.loop_end + e2, kLoadLimit));
-        w.wave_length = static_cast<int>(std::min<int64_t>(w.wave_length + e2, kLoadLimit));
+        w.loop_end = static_cast<int>(w.loop_end + e2);
+        w.wave_length = static_cast<int>(w.wave_length + e2);
       }
       for (int64_t i = w.loop_end - e2 + (r * e2) / n; i < kLoadLimit && i < w.loop_end + e2; ++i)
         w.buffer[i] = next_used();
@@ -317,10 +323,14 @@ inline void CombineSecond(Loaded& w, const InputLine& line,
         w.buffer[i] = Word(result);
       }
     }
-    w.header[295] |= 1;
-    SetHeader16(w.header, 248, 2u * static_cast<unsigned>(w.wave_length));
-    SetHeader16(w.header, 256, 2u * static_cast<unsigned>(w.loop_end));
   }
+  // Appending may run past the buffer: the lengths are cut after the last pass, so that
+  // every pass starts behind the first file's own loop.
+  w.wave_length = std::min(w.wave_length, kLoadLimit);
+  w.loop_end = std::min(w.loop_end, kLoadLimit);
+  w.header[295] |= 1;
+  SetHeader16(w.header, 248, 2u * static_cast<unsigned>(w.wave_length));
+  SetHeader16(w.header, 256, 2u * static_cast<unsigned>(w.loop_end));
 }
 
 // ---------------------------------------------------------------------------------------
