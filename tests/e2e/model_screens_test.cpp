@@ -1039,19 +1039,26 @@ TEST(Sequences, TheOvertonePromptStandsAtTheTopLeftOfTheGraphicsScreen) {
   auto fonts = LoadConsoleFonts();
   ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(fonts));
   const BitmapFont& font = std::get<ConsoleFonts>(fonts).font8x8;
-  for (Lang lang : {kDanish, kEnglish}) {
-    SCOPED_TRACE(lang);
+  struct Case {
+    const char* keys;  // up to the end-of-run key wait
+    std::string text;  // at (4, 4); F1 and F3 wait without a prompt
+  };
+  const std::vector<Case> cases = {
+      {"F2 \"p\" Enter \"1\" Enter Enter Enter Enter Enter", "Tryk en tast"},
+      {"F8 F2 \"p\" Enter \"3\" Enter \"-1\" Enter Enter Enter Enter", "Press a key"},
+      {"F1 \"p\" Enter Enter Enter", ""},
+      {"F8 F3 \"p\" Enter", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
     ScratchDirectory dir;
     dir.Write("sonoflet.col", "0\n1\n15\n2\n12\n13\n1\n");
-    const std::string to_language = lang == kEnglish ? "F8 " : "";
-    const auto result = RunScript(dir, to_language +
-                                           "F2 \"p\" Enter \"1\" Enter Enter Enter Enter Enter "
-                                           "@shot=press.png Space \"*\" Enter F5");
+    const auto result = RunScript(
+        dir, std::string(c.keys) + " @shot=press.png Space @text=next.txt \"*\" Enter F5");
     EXPECT_EQ(result.status, 0) << result.standard_error;
     const auto image = ReadPng((dir.path() / "press.png").string());
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);
-    const std::string text = lang == kEnglish ? "Press a key" : "Tryk en tast";
     int wrong = 0;
     for (int y = 0; y < 20; ++y) {
       for (int x = 0; x < 120; ++x) {
@@ -1059,15 +1066,20 @@ TEST(Sequences, TheOvertonePromptStandsAtTheTopLeftOfTheGraphicsScreen) {
         const int glyph_y = y - 4;
         bool ink = false;
         if (glyph_x >= 0 && glyph_y >= 0 && glyph_y < 8 &&
-            glyph_x / 8 < static_cast<int>(text.size())) {
+            glyph_x / 8 < static_cast<int>(c.text.size())) {
           const auto glyph =
-              font.Glyph(static_cast<uint8_t>(text[static_cast<std::size_t>(glyph_x / 8)]));
+              font.Glyph(static_cast<uint8_t>(c.text[static_cast<std::size_t>(glyph_x / 8)]));
           ink = (glyph[static_cast<std::size_t>(glyph_y)] >> (7 - glyph_x % 8)) & 1;
         }
         if (image.At(x, y) != kVga[ink ? 13 : 2]) ++wrong;
       }
     }
     EXPECT_EQ(wrong, 0);
+    // One key ends the run and the name prompt of the same choice follows.
+    const auto next = SplitLines(dir.Read("next.txt"));
+    ASSERT_GT(next.size(), 3u);
+    EXPECT_NE(next[2].find(c.keys[0] == 'F' && c.keys[1] == '8' ? "File name" : "Filnavn"),
+              std::string::npos);
   }
 }
 
