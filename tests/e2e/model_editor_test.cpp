@@ -217,6 +217,33 @@ TEST(ModelEditor, LoadsAndCombinationsSaveAsTheModelSays) {
   for (const auto& c : cases) Check(c);
 }
 
+// Random input lines of names, marks, weights and repeat numbers.
+TEST(ModelEditor, RandomInputLinesMatchTheModel) {
+  const std::map<std::string, PatchSpec> files = {{"wave", Sixteen(Noise(330, 101), 250, 101)},
+                                                  {"two", Sixteen(Noise(280, 102), 190, 102)},
+                                                  {"w8", Eight(Bytes(213, 103), 150, 103)},
+                                                  {"sonoflet", Sixteen(Noise(90, 104), 70, 104)}};
+  const std::vector<std::string> names = {"wave", "two", "w8", "-", "nope"};
+  const std::vector<std::string> tails = {"+", ">",  "<", "30",  "-45.5", "abc", "3",
+                                          "0", "$2", "",  "100", "+3",    "1e1", "250"};
+  std::mt19937 random(77);
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  int checked = 0;
+  while (checked < 30) {
+    std::string line = pick(names);
+    const int extra = std::uniform_int_distribution<int>(0, 4)(random);
+    for (int n = 0; n < extra; ++n) line += (n == 0 ? " " + pick(names) : " " + pick(tails));
+    if (std::uniform_int_distribution<int>(0, 5)(random) == 0) line += " ";
+    const auto parsed = model::ParseInputLine(line, "sonoflet", "out");
+    // Only lines that reach the editor: the first file must exist.
+    if (parsed.outcome != model::InputLine::Outcome::kLoad || !files.count(parsed.name1)) continue;
+    Check(Case{"input line \"" + line + "\"", files, line, {}});
+    ++checked;
+  }
+}
+
 TEST(ModelEditor, LengthsBeyondTheBufferAreCut) {
   PatchSpec big8 = Eight(Bytes(500, 91), 0, 91);
   big8.size = 40000;  // 8-bit: 40,000 samples announced, 500 in the file
@@ -529,6 +556,33 @@ TEST(ModelEditor, TheInputLineCanLeaveTheDialogue) {
   }
 }
 
+TEST(ModelEditor, TheInputPromptInBothLanguages) {
+  const std::vector<std::string> english = {
+      " Enter name of the file to be used as basic waveform.",
+      " You can enter two file names followed by the influence (0-100) for file #2.",
+      " If entering \"+\" after the second file name, the file#2 will be appended.",
+      " If entering \">\" or \"<\" after the second file name, the file#2 will become",
+      " the volume (\"<\"=absolute volume) of the data of file#1."};
+  const std::vector<std::string> danish = {
+      " Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").",
+      " Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2.",
+      " Hvis der tastes \"+\" efter filnavn nr. 2, vil denne lægges i forlængelse.",
+      " Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke",
+      " (\"<\"=absolut lydstyrke) for data i fil nr. 1."};
+  for (const bool in_english : {false, true}) {
+    ScratchDirectory dir;
+    const auto result = RunScript(
+        dir, std::string(in_english ? "F8 " : "") + "F4 \"out\" Enter \"ab\" @text=p.txt");
+    ASSERT_EQ(result.status, 250);
+    const auto lines = testing::SplitLines(dir.Read("p.txt"));
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[5],
+              in_english ? "    File name - in         : ab" : "    Filnavn - ind          : ab");
+    for (std::size_t row = 0; row < 5; ++row)
+      EXPECT_EQ(lines[14 + row], (in_english ? english : danish)[row]);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The editor screen.
 
@@ -584,7 +638,8 @@ TEST(ModelEditor, TheScreenShowsBlockAndLoopStartColours) {
 // Whether the 8x8 text stands at (x, y) in the colour, with every other pixel of its
 // box in colour 0; the first wrong pixel when not.
 std::string TextMismatch(const testing::RgbImage& shot, const BitmapFont& font, int x, int y,
-                         const std::string& utf8, uint32_t colour) {
+                         const std::string& utf8, uint32_t colour,
+                         uint32_t background = kPalette[0]) {
   const std::string cp865 = Cp865(utf8);
   for (std::size_t i = 0; i < cp865.size(); ++i) {
     const auto glyph = font.Glyph(static_cast<uint8_t>(cp865[i]));
@@ -593,7 +648,7 @@ std::string TextMismatch(const testing::RgbImage& shot, const BitmapFont& font, 
         const int px = x + 8 * static_cast<int>(i) + column;
         const int py = y + row;
         const bool lit = (glyph[static_cast<std::size_t>(row)] & (0x80 >> column)) != 0;
-        if (shot.At(px, py) != (lit ? colour : kPalette[0])) {
+        if (shot.At(px, py) != (lit ? colour : background)) {
           return "\"" + utf8 + "\" at " + std::to_string(x) + "," + std::to_string(y) + ": pixel " +
                  std::to_string(px) + "," + std::to_string(py);
         }
@@ -734,6 +789,32 @@ TEST(ModelEditor, TheParameterViewShowsTheLoadedHeader) {
         "");
     EXPECT_EQ(CountColour(shot, 430, 0, 449, 479, kPalette[11]), 0) << "the panel is cleared";
   }
+}
+
+TEST(ModelEditor, TheColourKeysSkipTheColoursInUse) {
+  const auto fonts = LoadConsoleFonts();
+  ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(fonts));
+  const BitmapFont& font = std::get<ConsoleFonts>(fonts).font8x8;
+  ScratchDirectory dir;
+  dir.WriteBytes("w.pat", model::MakePatch(Sixteen(std::vector<int>(300, 20000), 250, 84)));
+  // Background 0 -> 1; text 11 -> 12 is the wave colour -> 13; wave 12 -> 13 is the text
+  // colour -> 14. Then the background from 15 runs on to 0, skipping nothing.
+  const auto result = RunScript(
+      dir, "F4 \"out\" Enter \"w\" Enter S-F10 A-F10 A-F11 A-F12 @shot=a.png " + [] {
+        std::string keys;
+        for (int n = 0; n < 14; ++n) keys += "A-F10 ";
+        return keys;
+      }() + "@shot=b.png");
+  ASSERT_EQ(result.status, 250) << result.standard_error;
+  const auto a = ReadPng((dir.path() / "a.png").string());
+  EXPECT_EQ(a.At(300, 470), kPalette[1]);
+  EXPECT_EQ(TextMismatch(a, font, 430, 10, "x   : " + Str(100, 5), kPalette[13], kPalette[1]), "");
+  // The block 0..99 in the text colour, the rest of the page in the wave colour.
+  EXPECT_GT(CountColour(a, 22, 20, 210, 300, kPalette[13]), 100);
+  EXPECT_GT(CountColour(a, 230, 20, 419, 300, kPalette[14]), 100);
+  // Background 1, then 2..15 with 13 and 14 skipped: 12 steps reach 15, two more 0, 1.
+  const auto b = ReadPng((dir.path() / "b.png").string());
+  EXPECT_EQ(b.At(300, 470), kPalette[1]);
 }
 
 TEST(ModelEditor, TheNarrowScreenHasNoHelpPanel) {
