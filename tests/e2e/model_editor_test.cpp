@@ -217,6 +217,34 @@ TEST(ModelEditor, LoadsAndCombinationsSaveAsTheModelSays) {
   for (const auto& c : cases) Check(c);
 }
 
+// A second patch in the same run starts the editor from its start values again.
+TEST(ModelEditor, NothingOfTheEditorSurvivesToTheNextPatch) {
+  ScratchDirectory dir;
+  const PatchSpec spec = Sixteen(Noise(450, 111, 20000), 420, 111);
+  dir.WriteBytes("w.pat", model::MakePatch(spec));
+  const std::vector<std::string> first = {"Ins",  "Ins",   "C-F1", "C-F3",  "C-F5", "C-F7",
+                                          "PgUp", "Right", "S-F9", "Enter", "A-F7"};
+  const std::vector<std::string> second = {"\".\"", "Up", "Right", "Ins", "\".\"", "S-F10", "S-F3"};
+  const auto result =
+      RunScript(dir, "F4 \"out\" Enter \"w\" Enter " + Join(first) +
+                         " Esc \"two\" Enter \"w\" Enter " + Join(second) + " Esc \"*\" Enter Esc");
+  ASSERT_EQ(result.status, 9) << result.standard_error;
+  auto expected = [&](const std::vector<std::string>& keys, const std::string& name) {
+    auto loaded = std::make_unique<model::Loaded>(model::LoadFirst(model::MakePatch(spec)));
+    model::Editor editor(*loaded, true);
+    auto all = keys;
+    all.push_back("Esc");
+    editor.Run(all);
+    model::Settings settings;
+    settings.patch_name = name;
+    return model::Save(*loaded, settings);
+  };
+  EXPECT_TRUE(dir.ReadBytes("out.pat") == expected(first, "out"));
+  const auto want = expected(second, "two");
+  const auto got = dir.ReadBytes("two.pat");
+  EXPECT_TRUE(got == want) << Describe(want, got);
+}
+
 // Random input lines of names, marks, weights and repeat numbers.
 TEST(ModelEditor, RandomInputLinesMatchTheModel) {
   const std::map<std::string, PatchSpec> files = {{"wave", Sixteen(Noise(330, 101), 250, 101)},
@@ -507,10 +535,11 @@ TEST(ModelEditor, RandomKeyRunsMatchTheModel) {
   const std::vector<Wave> waves = {
       {523, 481, 0, true},      {199, 199, 3, true},     {97, 60, 10, false},
       {1201, 1100, 17, true},   {333, 201, 0, false},    {64, 90, 0, true},
-      {15001, 14990, 5, false}, {15000, 14999, 0, true}, {15200, 15100, 40, true}};
+      {15001, 14990, 5, false}, {15000, 14999, 0, true}, {15200, 15100, 40, true},
+      {29990, 29950, 0, true},  {29000, 30002, 7, true}, {0, 150, 0, true}};
   for (unsigned seed = 1; seed <= 48; ++seed) {
     const Wave& shape = waves[seed % waves.size()];
-    const auto& keys = seed % 2 == 0 ? pool : block_pool;
+    const auto& keys = (seed / waves.size()) % 2 == 0 ? pool : block_pool;
     PatchSpec spec = shape.sixteen ? Sixteen(Noise(shape.samples, seed, 25000),
                                              static_cast<unsigned>(shape.loop_end), seed)
                                    : Eight(Bytes(shape.samples, seed),
