@@ -21,20 +21,20 @@
 namespace sonoflet {
 namespace {
 
-using model::PatchSpec;
+using model::PatchRecipe;
 using testing::ReadPng;
 using testing::RunScript;
 using testing::ScratchDirectory;
 
 struct Case {
-  Case(std::string case_name, std::map<std::string, PatchSpec> case_files, std::string line,
+  Case(std::string case_name, std::map<std::string, PatchRecipe> case_files, std::string line,
        std::vector<std::string> case_keys)
       : name(std::move(case_name)),
         files(std::move(case_files)),
         input_line(std::move(line)),
         keys(std::move(case_keys)) {}
   std::string name;
-  std::map<std::string, PatchSpec> files;  // name without ".pat"
+  std::map<std::string, PatchRecipe> files;  // name without ".pat"
   std::string input_line;
   std::vector<std::string> keys;
   std::vector<std::string> arguments;  // after the key script: screen size, command line
@@ -90,7 +90,8 @@ std::string Describe(const std::vector<uint8_t>& want, const std::vector<uint8_t
 // The program's saved patch for the case, or nothing when the run did not end normally.
 std::optional<std::vector<uint8_t>> Saved(const Case& c, std::string& report) {
   ScratchDirectory dir;
-  for (const auto& [name, spec] : c.files) dir.WriteBytes(name + ".pat", model::MakePatch(spec));
+  for (const auto& [name, recipe] : c.files)
+    dir.WriteBytes(name + ".pat", model::MakePatch(recipe));
   const std::string script = "F4 \"" + c.patch_answer + "\" Enter \"" + c.input_line + "\" Enter " +
                              Join(c.keys) + " Esc \"*\" Enter Esc";
   const auto result = RunScript(dir, script, c.arguments);
@@ -138,38 +139,38 @@ std::vector<int> Bytes(int count, unsigned seed) {
   return samples;
 }
 
-PatchSpec Sixteen(std::vector<int> samples, unsigned loop_end_samples, unsigned seed = 1) {
-  PatchSpec spec;
-  spec.samples = std::move(samples);
-  spec.loop_end_bytes = 2 * loop_end_samples;
-  spec.seed = seed;
-  return spec;
+PatchRecipe Sixteen(std::vector<int> samples, unsigned loop_end_samples, unsigned seed = 1) {
+  PatchRecipe recipe;
+  recipe.samples = std::move(samples);
+  recipe.loop_end_bytes = 2 * loop_end_samples;
+  recipe.seed = seed;
+  return recipe;
 }
 
-PatchSpec Eight(std::vector<int> bytes, unsigned loop_end_samples, unsigned seed = 2) {
-  PatchSpec spec;
-  spec.sixteen_bit = false;
-  spec.samples = std::move(bytes);
-  spec.loop_end_bytes = loop_end_samples;
-  spec.seed = seed;
-  return spec;
+PatchRecipe Eight(std::vector<int> bytes, unsigned loop_end_samples, unsigned seed = 2) {
+  PatchRecipe recipe;
+  recipe.sixteen_bit = false;
+  recipe.samples = std::move(bytes);
+  recipe.loop_end_bytes = loop_end_samples;
+  recipe.seed = seed;
+  return recipe;
 }
 
 // ---------------------------------------------------------------------------------------
 
 TEST(ModelEditor, LoadsAndCombinationsSaveAsTheModelSays) {
-  const PatchSpec a = Sixteen(Noise(330, 1), 250, 11);
-  const PatchSpec b = Sixteen(Noise(270, 2), 190, 12);
-  const PatchSpec b8 = Eight(Bytes(271, 3), 191, 13);  // an odd number of bytes
-  PatchSpec odd = Sixteen(Noise(150, 4), 120, 14);
+  const PatchRecipe a = Sixteen(Noise(330, 1), 250, 11);
+  const PatchRecipe b = Sixteen(Noise(270, 2), 190, 12);
+  const PatchRecipe b8 = Eight(Bytes(271, 3), 191, 13);  // an odd number of bytes
+  PatchRecipe odd = Sixteen(Noise(150, 4), 120, 14);
   odd.size = 301;  // an odd byte count: 150 samples
-  PatchSpec truncated = Sixteen(Noise(300, 5), 200, 15);
+  PatchRecipe truncated = Sixteen(Noise(300, 5), 200, 15);
   truncated.cut_to = 335 + 2 * 180 + 1;  // the file ends inside sample 180
-  PatchSpec short_header = Sixteen({}, 0, 16);
+  PatchRecipe short_header = Sixteen({}, 0, 16);
   short_header.cut_to = 200;  // not even a whole header: every length reads as 0
-  PatchSpec looped = Sixteen(Noise(260, 6), 220, 17);
+  PatchRecipe looped = Sixteen(Noise(260, 6), 220, 17);
   looped.loop_start_bytes = 2 * 37;
-  PatchSpec zero_length = Sixteen(Noise(40, 7), 40, 18);
+  PatchRecipe zero_length = Sixteen(Noise(40, 7), 40, 18);
   zero_length.size = 0;
   const std::vector<Case> cases = {
       {"16-bit alone", {{"wave", a}}, "wave", {}},
@@ -220,8 +221,8 @@ TEST(ModelEditor, LoadsAndCombinationsSaveAsTheModelSays) {
 // A second patch in the same run starts the editor from its start values again.
 TEST(ModelEditor, NothingOfTheEditorSurvivesToTheNextPatch) {
   ScratchDirectory dir;
-  const PatchSpec spec = Sixteen(Noise(450, 111, 20000), 420, 111);
-  dir.WriteBytes("w.pat", model::MakePatch(spec));
+  const PatchRecipe recipe = Sixteen(Noise(450, 111, 20000), 420, 111);
+  dir.WriteBytes("w.pat", model::MakePatch(recipe));
   const std::vector<std::string> first = {"Ins",  "Ins",   "C-F1", "C-F3",  "C-F5", "C-F7",
                                           "PgUp", "Right", "S-F9", "Enter", "A-F7"};
   const std::vector<std::string> second = {"\".\"", "Up", "Right", "Ins", "\".\"", "S-F10", "S-F3"};
@@ -230,7 +231,7 @@ TEST(ModelEditor, NothingOfTheEditorSurvivesToTheNextPatch) {
                          " Esc \"two\" Enter \"w\" Enter " + Join(second) + " Esc \"*\" Enter Esc");
   ASSERT_EQ(result.status, 9) << result.standard_error;
   auto expected = [&](const std::vector<std::string>& keys, const std::string& name) {
-    auto loaded = std::make_unique<model::Loaded>(model::LoadFirst(model::MakePatch(spec)));
+    auto loaded = std::make_unique<model::Loaded>(model::LoadFirst(model::MakePatch(recipe)));
     model::Editor editor(*loaded, true);
     auto all = keys;
     all.push_back("Esc");
@@ -247,10 +248,10 @@ TEST(ModelEditor, NothingOfTheEditorSurvivesToTheNextPatch) {
 
 // Random input lines of names, marks, weights and repeat numbers.
 TEST(ModelEditor, RandomInputLinesMatchTheModel) {
-  const std::map<std::string, PatchSpec> files = {{"wave", Sixteen(Noise(330, 101), 250, 101)},
-                                                  {"two", Sixteen(Noise(280, 102), 190, 102)},
-                                                  {"w8", Eight(Bytes(213, 103), 150, 103)},
-                                                  {"sonoflet", Sixteen(Noise(90, 104), 70, 104)}};
+  const std::map<std::string, PatchRecipe> files = {{"wave", Sixteen(Noise(330, 101), 250, 101)},
+                                                    {"two", Sixteen(Noise(280, 102), 190, 102)},
+                                                    {"w8", Eight(Bytes(213, 103), 150, 103)},
+                                                    {"sonoflet", Sixteen(Noise(90, 104), 70, 104)}};
   const std::vector<std::string> names = {"wave", "two", "w8", "-", "nope"};
   const std::vector<std::string> tails = {"+", ">",  "<", "30",  "-45.5", "abc", "3",
                                           "0", "$2", "",  "100", "+3",    "1e1", "250"};
@@ -273,18 +274,18 @@ TEST(ModelEditor, RandomInputLinesMatchTheModel) {
 }
 
 TEST(ModelEditor, LengthsBeyondTheBufferAreCut) {
-  PatchSpec big8 = Eight(Bytes(500, 91), 0, 91);
+  PatchRecipe big8 = Eight(Bytes(500, 91), 0, 91);
   big8.size = 40000;  // 8-bit: 40,000 samples announced, 500 in the file
   big8.loop_end_bytes = 35000;
-  PatchSpec far_loop = Sixteen(Noise(400, 92), 0, 92);
+  PatchRecipe far_loop = Sixteen(Noise(400, 92), 0, 92);
   far_loop.loop_end_bytes = 64000;  // 32,000 samples
   far_loop.loop_start_bytes = 62000;
-  PatchSpec long16 = Sixteen(Noise(29900, 93), 29800, 93);
-  PatchSpec loop2 = Sixteen(Noise(400, 94), 300, 94);
-  PatchSpec wide_loop2 = Sixteen(Noise(300, 95), 0, 95);
+  PatchRecipe long16 = Sixteen(Noise(29900, 93), 29800, 93);
+  PatchRecipe loop2 = Sixteen(Noise(400, 94), 300, 94);
+  PatchRecipe wide_loop2 = Sixteen(Noise(300, 95), 0, 95);
   wide_loop2.size = 65000;
   wide_loop2.loop_end_bytes = 64000;
-  const PatchSpec a = Sixteen(Noise(330, 96), 250, 96);
+  const PatchRecipe a = Sixteen(Noise(330, 96), 250, 96);
   const std::vector<Case> cases = {
       {"8-bit lengths beyond the buffer", {{"big", big8}}, "big", {"End", "Up"}},
       {"a loop end and start beyond the buffer", {{"far", far_loop}}, "far", {"C-F10"}},
@@ -298,9 +299,9 @@ TEST(ModelEditor, LengthsBeyondTheBufferAreCut) {
 }
 
 TEST(ModelEditor, LongAndOversizedWaves) {
-  PatchSpec huge = Sixteen(Noise(30100, 21), 30050, 21);   // more than the buffer holds
-  PatchSpec long8 = Eight(Bytes(16001, 22), 15999, 22);    // undo off: 16,001 samples
-  PatchSpec exact = Sixteen(Noise(15000, 23), 14800, 23);  // undo on
+  PatchRecipe huge = Sixteen(Noise(30100, 21), 30050, 21);   // more than the buffer holds
+  PatchRecipe long8 = Eight(Bytes(16001, 22), 15999, 22);    // undo off: 16,001 samples
+  PatchRecipe exact = Sixteen(Noise(15000, 23), 14800, 23);  // undo on
   const std::vector<Case> cases = {
       {"announced beyond the buffer", {{"big", huge}}, "big", {"End", "\".\"", "Enter"}},
       {"no undo above 15,000 samples",
@@ -321,10 +322,10 @@ TEST(ModelEditor, LongAndOversizedWaves) {
 }
 
 TEST(ModelEditor, EditorKeySequencesSaveAsTheModelSays) {
-  const PatchSpec w = Sixteen(Noise(520, 31, 20000), 470, 31);
-  PatchSpec small = Sixteen(Noise(150, 32), 120, 32);
+  const PatchRecipe w = Sixteen(Noise(520, 31, 20000), 470, 31);
+  PatchRecipe small = Sixteen(Noise(150, 32), 120, 32);
   small.loop_start_bytes = 2 * 15;
-  const PatchSpec silent = Sixteen(std::vector<int>(300, 0), 250, 33);
+  const PatchRecipe silent = Sixteen(std::vector<int>(300, 0), 250, 33);
   const std::vector<Case> cases = {
       {"bumps at the left page edge",
        {{"w", w}},
@@ -457,8 +458,8 @@ TEST(ModelEditor, EditorKeySequencesSaveAsTheModelSays) {
 }
 
 TEST(ModelEditor, EffectKeysAtManyMarkerLevels) {
-  const PatchSpec w = Sixteen(Noise(420, 41), 400, 41);
-  const PatchSpec quiet = Sixteen(Noise(300, 42, 9000), 280, 42);
+  const PatchRecipe w = Sixteen(Noise(420, 41), 400, 41);
+  const PatchRecipe quiet = Sixteen(Noise(300, 42, 9000), 280, 42);
   // Marker positions reached with Ins/Del steps of 400, 1,600 and 6,400.
   const std::vector<std::vector<std::string>> levels = {
       {},
@@ -490,7 +491,7 @@ TEST(ModelEditor, EffectKeysAtManyMarkerLevels) {
 }
 
 TEST(ModelEditor, VolumeAndShapingWithMarksBeyondTheWave) {
-  const PatchSpec w = Sixteen(Noise(150, 51, 30000), 120, 51);  // the period ends early
+  const PatchRecipe w = Sixteen(Noise(150, 51, 30000), 120, 51);  // the period ends early
   const std::vector<std::string> effects = {"C-F11", "C-F12", "A-F6", "F5", "F10", "C-F10"};
   const std::vector<std::vector<std::string>> levels = {
       {"Del", "Del", "Del", "Del"}, {"Ins", "Ins"}, {"C-F1", "C-F1", "C-F1", "Del", "Del"}};
@@ -540,14 +541,14 @@ TEST(ModelEditor, RandomKeyRunsMatchTheModel) {
   for (unsigned seed = 1; seed <= 48; ++seed) {
     const Wave& shape = waves[seed % waves.size()];
     const auto& keys = (seed / waves.size()) % 2 == 0 ? pool : block_pool;
-    PatchSpec spec = shape.sixteen ? Sixteen(Noise(shape.samples, seed, 25000),
-                                             static_cast<unsigned>(shape.loop_end), seed)
-                                   : Eight(Bytes(shape.samples, seed),
-                                           static_cast<unsigned>(shape.loop_end), seed);
-    spec.loop_start_bytes = static_cast<unsigned>(shape.loop_start * (shape.sixteen ? 2 : 1));
+    PatchRecipe recipe = shape.sixteen ? Sixteen(Noise(shape.samples, seed, 25000),
+                                                 static_cast<unsigned>(shape.loop_end), seed)
+                                       : Eight(Bytes(shape.samples, seed),
+                                               static_cast<unsigned>(shape.loop_end), seed);
+    recipe.loop_start_bytes = static_cast<unsigned>(shape.loop_start * (shape.sixteen ? 2 : 1));
     std::mt19937 random(seed * 7919u);
     std::uniform_int_distribution<std::size_t> pick(0, keys.size() - 1);
-    Case c{"random run " + std::to_string(seed), {{"r", spec}}, "r", {}};
+    Case c{"random run " + std::to_string(seed), {{"r", recipe}}, "r", {}};
     for (int n = 0; n < 70; ++n) {
       c.keys.push_back(keys[pick(random)]);
       // The parameter view would take the 0 of Alt+] and leave an Esc.
@@ -562,7 +563,7 @@ TEST(ModelEditor, RandomKeyRunsMatchTheModel) {
 // ---------------------------------------------------------------------------------------
 
 TEST(ModelEditor, TheInputLineCanLeaveTheDialogue) {
-  const PatchSpec w = Sixteen(Noise(300, 61), 200, 61);
+  const PatchRecipe w = Sixteen(Noise(300, 61), 200, 61);
   struct LineCase {
     std::string line;
     bool returns_to_prompt;
@@ -801,8 +802,8 @@ TEST(ModelEditor, TheParameterViewShowsTheLoadedHeader) {
   for (const bool english : {false, true}) {
     ScratchDirectory dir;
     if (english) dir.Write("sonoflet.col", "0\n1\n15\n0\n12\n11\n1\nEnglish\n");
-    const PatchSpec spec = Sixteen(Noise(300, 83), 250, 83);
-    const auto file = model::MakePatch(spec);
+    const PatchRecipe recipe = Sixteen(Noise(300, 83), 250, 83);
+    const auto file = model::MakePatch(recipe);
     dir.WriteBytes("w.pat", file);
     const auto result = RunScript(dir, "F4 \"out\" Enter \"w\" Enter C-F9 @shot=e.png");
     ASSERT_EQ(result.status, 250) << result.standard_error;

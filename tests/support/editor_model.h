@@ -39,7 +39,7 @@ inline void Put16(std::vector<uint8_t>& bytes, std::size_t offset, unsigned valu
   bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-struct PatchSpec {
+struct PatchRecipe {
   bool sixteen_bit = true;
   std::vector<int> samples;      // signed values for 16-bit, raw bytes 0..255 for 8-bit
   std::optional<unsigned> size;  // announced wave size in bytes; default: the data
@@ -49,9 +49,9 @@ struct PatchSpec {
   std::optional<std::size_t> cut_to;       // truncate the file to this many bytes
 };
 
-inline std::vector<uint8_t> MakePatch(const PatchSpec& spec) {
+inline std::vector<uint8_t> MakePatch(const PatchRecipe& recipe) {
   std::vector<uint8_t> bytes(335);
-  unsigned state = spec.seed * 2654435761u + 12345u;
+  unsigned state = recipe.seed * 2654435761u + 12345u;
   for (auto& b : bytes) {
     state = state * 1103515245u + 12345u;
     b = static_cast<uint8_t>(state >> 16);
@@ -59,18 +59,18 @@ inline std::vector<uint8_t> MakePatch(const PatchSpec& spec) {
   const char magic[] = "GF1PATCH110";
   std::copy(magic, magic + 12, bytes.begin());
   const unsigned data_bytes =
-      static_cast<unsigned>(spec.samples.size()) * (spec.sixteen_bit ? 2u : 1u);
-  const unsigned size = spec.size.value_or(data_bytes);
+      static_cast<unsigned>(recipe.samples.size()) * (recipe.sixteen_bit ? 2u : 1u);
+  const unsigned size = recipe.size.value_or(data_bytes);
   Put16(bytes, 247, size);
   bytes[249] = 0x5A;  // upper bytes of the 4-byte fields are never read
   bytes[250] = 0x01;
-  Put16(bytes, 251, spec.loop_start_bytes);
+  Put16(bytes, 251, recipe.loop_start_bytes);
   bytes[253] = 0x33;
-  Put16(bytes, 255, spec.loop_end_bytes.value_or(size));
+  Put16(bytes, 255, recipe.loop_end_bytes.value_or(size));
   bytes[257] = 0x77;
-  bytes[294] = static_cast<uint8_t>(spec.sixteen_bit ? (bytes[294] | 1) : (bytes[294] & ~1));
-  for (int s : spec.samples) {
-    if (spec.sixteen_bit) {
+  bytes[294] = static_cast<uint8_t>(recipe.sixteen_bit ? (bytes[294] | 1) : (bytes[294] & ~1));
+  for (int s : recipe.samples) {
+    if (recipe.sixteen_bit) {
       const uint16_t w = Word(s);
       bytes.push_back(static_cast<uint8_t>(w & 0xFF));
       bytes.push_back(static_cast<uint8_t>(w >> 8));
@@ -78,7 +78,7 @@ inline std::vector<uint8_t> MakePatch(const PatchSpec& spec) {
       bytes.push_back(static_cast<uint8_t>(s));
     }
   }
-  if (spec.cut_to) bytes.resize(*spec.cut_to);
+  if (recipe.cut_to) bytes.resize(*recipe.cut_to);
   return bytes;
 }
 
