@@ -168,9 +168,26 @@ void NamePrompt(Console& screen, Lang lang, int choice, const std::string& typed
   screen.Write(typed);
 }
 
-void AsymmetryEntry(Console& screen, Lang lang, const std::string& typed) {
+using HelpLines = std::vector<std::pair<const char*, const char*>>;
+
+// A dialogue's help block from (1, 15), each line padded to its width, then its label and
+// the typed answer on the prompt row. `width_of` gives a line's width by its index.
+template <typename WidthOf>
+void HelpBlockAndPrompt(Console& screen, Lang lang, const HelpLines& help, WidthOf width_of,
+                        int prompt_row, const char* danish_label, const char* english_label,
+                        const std::string& typed) {
   screen.At(1, 15);
-  const std::vector<std::pair<const char*, const char*>> help = {
+  for (std::size_t i = 0; i < help.size(); ++i) {
+    screen.WriteLine(Pad(Pick(lang, help[i].first, help[i].second), width_of(i)));
+  }
+  screen.At(4, prompt_row);
+  screen.Write(Pick(lang, danish_label, english_label));
+  screen.At(30, prompt_row);
+  screen.Write(typed);
+}
+
+void AsymmetryEntry(Console& screen, Lang lang, const std::string& typed) {
+  const HelpLines help = {
       {" Indtast asymmetrisk afvigelse. (50=symmetrisk).",
        " Enter asymmetric deviation (50=symmetric)."},
       {"", ""},
@@ -183,16 +200,13 @@ void AsymmetryEntry(Console& screen, Lang lang, const std::string& typed) {
       {" Hvis der tastes - før værdierne, vil lydkarakteristikken blive ændret.",
        " If you enter - before the value(s), the sound characteristics is changed."},
   };
-  for (const auto& [danish, english] : help) screen.WriteLine(Pad(Pick(lang, danish, english), 76));
-  screen.At(4, 6);
-  screen.Write(Pick(lang, " Symmetri               : 50", " Symmetry               : 50"));
-  screen.At(30, 6);
-  screen.Write(typed);
+  HelpBlockAndPrompt(
+      screen, lang, help, [](std::size_t) -> std::size_t { return 76; }, 6,
+      " Symmetri               : 50", " Symmetry               : 50", typed);
 }
 
 void PowerEntry(Console& screen, Lang lang, const std::string& typed) {
-  screen.At(1, 15);
-  const std::vector<std::pair<const char*, const char*>> help = {
+  const HelpLines help = {
       {" Indtast potens. ( < 1 = mere rund form / > 1 = mere spids form).",
        " Enter power. ( < 1 = more flat shape / > 1 = more sharp shape)."},
       {"", ""},
@@ -204,16 +218,13 @@ void PowerEntry(Console& screen, Lang lang, const std::string& typed) {
       {" >, <, = og - før potensen laver specialeffekter og kan kombineres.",
        " >, <, = and - preceding the power makes special effects and can be combined."},
   };
-  for (const auto& [danish, english] : help) screen.WriteLine(Pad(Pick(lang, danish, english), 77));
-  screen.At(4, 8);
-  screen.Write(Pick(lang, " Potens                 : 1", " Power                  : 1"));
-  screen.At(30, 8);
-  screen.Write(typed);
+  HelpBlockAndPrompt(
+      screen, lang, help, [](std::size_t) -> std::size_t { return 77; }, 8,
+      " Potens                 : 1", " Power                  : 1", typed);
 }
 
 void InputNames(Console& screen, Lang lang, const std::string& typed) {
-  screen.At(1, 15);
-  const std::vector<std::pair<const char*, const char*>> help = {
+  const HelpLines help = {
       {" Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").",
        " Enter name of the file to be used as basic waveform."},
       {" Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2.",
@@ -225,14 +236,12 @@ void InputNames(Console& screen, Lang lang, const std::string& typed) {
       {" (\"<\"=absolut lydstyrke) for data i fil nr. 1.",
        " the volume (\"<\"=absolute volume) of the data of file#1."},
   };
-  for (std::size_t i = 0; i < help.size(); ++i) {
-    const std::size_t width = (i == 3 && lang == kDanish) ? 75 : 76;
-    screen.WriteLine(Pad(Pick(lang, help[i].first, help[i].second), width));
-  }
-  screen.At(4, 6);
-  screen.Write(Pick(lang, " Filnavn - ind          : ", " File name - in         : "));
-  screen.At(30, 6);
-  screen.Write(typed);
+  // The fourth Danish line is padded to 75 only.
+  const auto width_of = [lang](std::size_t i) -> std::size_t {
+    return i == 3 && lang == kDanish ? 75 : 76;
+  };
+  HelpBlockAndPrompt(screen, lang, help, width_of, 6,
+                     " Filnavn - ind          : ", " File name - in         : ", typed);
 }
 
 // One field of the overtone dialogue on row `row`: its help line, its prompt, the answer.

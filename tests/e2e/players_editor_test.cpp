@@ -43,13 +43,8 @@ TEST_P(EditorPatchPlays, WithoutComplaintAndInTune) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EditorPatchPlays,
-                         ::testing::Combine(::testing::ValuesIn(kEditorSaves),
-                                            ::testing::Values(Player::kTimidity,
-                                                              Player::kWildMidi)),
-                         [](const auto& test) {
-                           return std::string(std::get<0>(test.param).label) + "_" +
-                                  PlayerName(std::get<1>(test.param));
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kEditorSaves), BothPlayers()),
+                         CaseAndPlayerName());
 
 }  // namespace
 }  // namespace sonoflet::testing

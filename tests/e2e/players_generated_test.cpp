@@ -55,13 +55,8 @@ TEST_P(GeneratedPatchPlays, WithoutComplaintAndInTune) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, GeneratedPatchPlays,
-                         ::testing::Combine(::testing::ValuesIn(kGeneratedPatches),
-                                            ::testing::Values(Player::kTimidity,
-                                                              Player::kWildMidi)),
-                         [](const auto& test) {
-                           return std::string(std::get<0>(test.param).label) + "_" +
-                                  PlayerName(std::get<1>(test.param));
-                         });
+                         ::testing::Combine(::testing::ValuesIn(kGeneratedPatches), BothPlayers()),
+                         CaseAndPlayerName());
 
 }  // namespace
 }  // namespace sonoflet::testing

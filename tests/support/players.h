@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "session/child_process.h"
@@ -30,6 +31,18 @@ inline const char* PlayerName(Player player) {
 inline void PrintTo(Player player, std::ostream* out) {
   *out << PlayerName(player);
 }
+
+inline auto BothPlayers() {
+  return ::testing::Values(Player::kTimidity, Player::kWildMidi);
+}
+
+// The name of a (case, player) parameter: the case's label and the player.
+struct CaseAndPlayerName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return std::string(std::get<0>(info.param).label) + "_" + PlayerName(std::get<1>(info.param));
+  }
+};
 
 struct Rendering {
   bool ran = false;
