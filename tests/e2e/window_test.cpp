@@ -524,7 +524,7 @@ TEST_F(WindowTest, DanishLettersReachTheNamePromptAndClosingKeepsFiles) {
             "0 \x91\x9B\x86\x92\x9D\x8F");
 
   ASSERT_TRUE(program.Close());
-  EXPECT_EQ(program.Wait(), 9);
+  EXPECT_EQ(program.Wait(), 9) << directory_.Read(".stderr");
   EXPECT_EQ(directory_.Read(name + ".pat"), "an earlier patch");
   EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
 }
@@ -543,7 +543,7 @@ TEST_F(WindowTest, IdlesInTheMainMenuAndClosesAsEscape) {
   EXPECT_LT(idle, 0.3);
 
   ASSERT_TRUE(program.Close());
-  EXPECT_EQ(program.Wait(), 9);
+  EXPECT_EQ(program.Wait(), 9) << directory_.Read(".stderr");
   EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
 }
 

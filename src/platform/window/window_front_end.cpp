@@ -162,7 +162,13 @@ class WindowFrontEnd : public FrontEnd {
   Frame* FrameFor(const FrameContent& content);
   void Show(const Frame& frame, int output_width, int output_height);
   void DropFrames();
+  // Closes the window only. SDL's video is left running to the end of the process: SDL
+  // 2.26 may send a wake-up event to the window it has just destroyed, and its X11
+  // shutdown puts Xlib's default error handler back before it reads the late BadWindow
+  // reply, which would then end the program with status 1 instead of its own status.
   void CloseWindow();
+  // Shuts SDL's video down, where a window could not be opened and the program goes on.
+  void QuitVideo();
 
   Screens screens_;
   std::optional<TimeOfDay> fixed_clock_;
@@ -224,6 +230,7 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
   if (renderer_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     CloseWindow();
+    QuitVideo();
     return false;
   }
   // Small enough to show both screens whole, where the desktop is large enough.
@@ -245,6 +252,10 @@ void WindowFrontEnd::CloseWindow() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
   window_ = nullptr;
+}
+
+void WindowFrontEnd::QuitVideo() {
+  [[maybe_unused]] const SdlAllocations sdl;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
