@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/front_end.h"
+#include "base/errors.h"
+#include "platform/frontend/exit_dumps.h"
+#include "platform/frontend/front_end.h"
 #include "platform/headless/headless_front_end.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_front_end.h"
@@ -120,8 +121,7 @@ int main(int argc, char** argv) {
   std::string front_end_error;
   switch (options.ui) {
     case UiKind::kHeadless:
-      front_end = std::make_unique<HeadlessFrontEnd>(screens, std::move(script), options.clock,
-                                                     options.text_dump, options.shot);
+      front_end = std::make_unique<HeadlessFrontEnd>(screens, std::move(script), options.clock);
       break;
     case UiKind::kWindow:
       front_end = OpenWindowFrontEnd(screens, options, front_end_error);
@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
     report = error.what();
   }
   front_end->Finish(status);
+  WriteExitDumps(screens, options);
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   return status;
 }

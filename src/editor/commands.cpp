@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/little_endian.h"
-#include "platform/numbers.h"
+#include "base/little_endian.h"
+#include "base/numbers.h"
 
 namespace sonoflet {
 namespace {

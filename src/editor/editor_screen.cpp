@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/numbers.h"
 #include "patchfile/sample_output.h"
-#include "platform/numbers.h"
 #include "platform/screen_text.h"
 
 namespace sonoflet {

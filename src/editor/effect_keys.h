@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 #include "state/program_state.h"
 
 namespace sonoflet {

@@ -1,7 +1,7 @@
 #include "editor/save.h"
 
+#include "base/little_endian.h"
 #include "patchfile/patch_header.h"
-#include "platform/little_endian.h"
 
 namespace sonoflet {
 namespace {

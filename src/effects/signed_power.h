@@ -2,7 +2,7 @@
 // The power that bends the curves of the basic shapes, the overtones and the shaping
 // effects.
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace sonoflet {
 

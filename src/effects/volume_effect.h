@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 #include "state/wave.h"
 
 namespace sonoflet {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/little_endian.h"
+#include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
-#include "platform/little_endian.h"
-#include "platform/numbers.h"
 #include "platform/screen_text.h"
 
 namespace sonoflet {

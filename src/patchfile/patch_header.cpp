@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 
 namespace sonoflet {
 namespace {

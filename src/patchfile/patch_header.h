@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/numbers.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "state/program_state.h"
 
 namespace sonoflet {

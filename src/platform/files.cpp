@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/codepage.h"
-#include "platform/errors.h"
+#include "base/codepage.h"
+#include "base/errors.h"
 
 namespace sonoflet {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/bitmap_font.h"
 
 namespace sonoflet {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 #include "platform/text_screen.h"
 
 namespace sonoflet {

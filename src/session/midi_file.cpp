@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/checked.h"
+#include "base/checked.h"
 
 namespace sonoflet {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 #include "session/child_process.h"
 #include "session/player.h"
 

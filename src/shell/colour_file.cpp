@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/checked.h"
+#include "base/checked.h"
+#include "base/numbers.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "platform/screen_text.h"
 
 namespace sonoflet {

@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include "base/errors.h"
 #include "editor/editor.h"
 #include "generators/basic_shapes.h"
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
 #include "patchfile/input_patch.h"
 #include "patchfile/patch_header.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen_text.h"

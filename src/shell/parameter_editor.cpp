@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "platform/checked.h"
+#include "base/checked.h"
+#include "base/numbers.h"
 #include "platform/line_input.h"
-#include "platform/numbers.h"
 #include "platform/screen_text.h"
 #include "shell/main_menu.h"
 #include "shell/parameter_file.h"

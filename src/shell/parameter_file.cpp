@@ -1,8 +1,8 @@
 #include "shell/parameter_file.h"
 
-#include "platform/checked.h"
+#include "base/checked.h"
+#include "base/numbers.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "platform/screen_text.h"
 
 namespace sonoflet {

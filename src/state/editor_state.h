@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace sonoflet {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace sonoflet {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace sonoflet {
 

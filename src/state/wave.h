@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/checked.h"
-#include "platform/numbers.h"
+#include "base/checked.h"
+#include "base/numbers.h"
 
 namespace sonoflet {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/frontend/console_fonts.h"
 #include "platform/screen_text.h"
 #include "support/editor_model.h"
 #include "support/png_reader.h"

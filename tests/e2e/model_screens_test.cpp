@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/font.h"
+#include "base/codepage.h"
+#include "platform/frontend/console_fonts.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 #include "support/run_program.h"
 
 // After the test headers: Xlib defines macros such as None that they use as names.

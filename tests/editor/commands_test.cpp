@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "editor/save.h"
-#include "platform/little_endian.h"
 
 namespace sonoflet {
 namespace {

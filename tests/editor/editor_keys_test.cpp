@@ -5,10 +5,10 @@
 
 #include <memory>
 
+#include "base/little_endian.h"
 #include "editor/editor.h"
 #include "editor/editor_screen.h"
 #include "platform/key_codes.h"
-#include "platform/little_endian.h"
 #include "shell/scratch_cwd.h"
 #include "support/test_platform.h"
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "base/errors.h"
 #include "editor/editor.h"
-#include "platform/errors.h"
 #include "platform/key_codes.h"
 #include "support/test_platform.h"
 

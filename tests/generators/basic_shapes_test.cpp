@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "patchfile/patch_header.h"
-#include "platform/little_endian.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
 

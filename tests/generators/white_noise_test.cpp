@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/little_endian.h"
 #include "patchfile/patch_header.h"
-#include "platform/little_endian.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
 

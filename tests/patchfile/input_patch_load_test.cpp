@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "patchfile/input_patch.h"
-#include "platform/little_endian.h"
 #include "shell/scratch_cwd.h"
 #include "support/test_platform.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "support/run_program.h"
 
 namespace sonoflet {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "support/run_program.h"
 
 namespace sonoflet {

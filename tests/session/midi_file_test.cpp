@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace sonoflet {
 namespace {

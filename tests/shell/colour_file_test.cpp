@@ -1,6 +1,6 @@
 #include "shell/colour_file.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "scratch_cwd.h"
 
 namespace sonoflet {

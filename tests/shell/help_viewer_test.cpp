@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 #include "platform/headless/key_script.h"
 #include "scratch_cwd.h"
 #include "support/test_platform.h"

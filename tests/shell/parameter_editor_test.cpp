@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "scratch_cwd.h"
 #include "support/parameter_bytes.h"
 #include "support/test_platform.h"

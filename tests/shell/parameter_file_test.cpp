@@ -1,6 +1,6 @@
 #include "shell/parameter_file.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "scratch_cwd.h"
 #include "support/parameter_bytes.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/errors.h"
-#include "platform/font.h"
+#include "base/errors.h"
+#include "platform/frontend/console_fonts.h"
 #include "platform/headless/key_script.h"
 #include "platform/platform.h"
 
@@ -73,7 +73,7 @@ struct TestPlatform {
 
 }  // namespace sonoflet::testing
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 
 inline std::string sonoflet::testing::TestPlatform::Row(int row) const {
   std::array<char, TextScreen::kColumns> buffer{};

@@ -1,31 +1,22 @@
 #include "platform/headless/headless_front_end.h"
 
-#include <cstdio>
-#include <fstream>
-
-#include "platform/errors.h"
-#include "platform/render.h"
+#include "base/errors.h"
+#include "platform/frontend/exit_dumps.h"
 
 namespace sonoflet {
 
 HeadlessFrontEnd::HeadlessFrontEnd(Screens screens, std::vector<ScriptItem> script,
-                                   std::optional<TimeOfDay> fixed_clock,
-                                   std::optional<std::string> text_dump,
-                                   std::optional<std::string> shot)
-    : screens_(screens),
-      script_(script.begin(), script.end()),
-      fixed_clock_(fixed_clock),
-      text_dump_(std::move(text_dump)),
-      shot_(std::move(shot)) {}
+                                   std::optional<TimeOfDay> fixed_clock)
+    : screens_(screens), script_(script.begin(), script.end()), fixed_clock_(fixed_clock) {}
 
 void HeadlessFrontEnd::RunPendingDumps() {
   while (!script_.empty() && script_.front().kind != ScriptItem::Kind::kCode) {
     const ScriptItem item = script_.front();
     script_.pop_front();
     if (item.kind == ScriptItem::Kind::kShot) {
-      WriteShot(item.path);
+      WriteShot(item.path, screens_);
     } else {
-      WriteTextDump(item.path);
+      WriteTextDump(item.path, screens_.text);
     }
   }
 }
@@ -47,25 +38,6 @@ bool HeadlessFrontEnd::KeyPressed() {
 
 TimeOfDay HeadlessFrontEnd::Now() {
   return fixed_clock_ ? *fixed_clock_ : SystemTimeOfDay();
-}
-
-void HeadlessFrontEnd::WriteShot(const std::string& path) {
-  const IndexedImage image =
-      RenderShownScreen(screens_.text, screens_.graphics, screens_.fonts.font8x16);
-  if (!WritePng(path, image)) std::fprintf(stderr, "sonoflet: cannot write %s\n", path.c_str());
-}
-
-void HeadlessFrontEnd::WriteTextDump(const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << TextScreenToUtf8(screens_.text);
-  if (!out) std::fprintf(stderr, "sonoflet: cannot write %s\n", path.c_str());
-}
-
-void HeadlessFrontEnd::Finish(int) {
-  if (finished_) return;
-  finished_ = true;
-  if (text_dump_) WriteTextDump(*text_dump_);
-  if (shot_) WriteShot(*shot_);
 }
 
 }  // namespace sonoflet

@@ -1,6 +1,6 @@
 #include "platform/headless/key_script.h"
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 #include "platform/key_codes.h"
 
 namespace sonoflet {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 #include "platform/key_codes.h"
 
 namespace sonoflet::terminal {

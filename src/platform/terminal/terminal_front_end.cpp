@@ -20,11 +20,10 @@
 #include <cstring>
 #include <cwchar>
 #include <deque>
-#include <fstream>
 #include <optional>
 
-#include "platform/errors.h"
-#include "platform/render.h"
+#include "base/errors.h"
+#include "platform/frontend/render.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_view.h"
@@ -61,8 +60,6 @@ class TerminalFrontEnd : public FrontEnd {
                    std::unique_ptr<terminal::FatalSignalGuard> guard)
       : screens_(screens),
         fixed_clock_(options.clock),
-        text_dump_(options.text_dump),
-        shot_(options.shot),
         curses_screen_(curses_screen),
         signal_fd_(signal_fd),
         previous_mask_(previous_mask),
@@ -134,17 +131,6 @@ class TerminalFrontEnd : public FrontEnd {
     if (finished_) return;
     finished_ = true;
     RestoreTerminal();
-    if (text_dump_) {
-      std::ofstream out(*text_dump_, std::ios::binary);
-      out << TextScreenToUtf8(screens_.text);
-      if (!out) std::fprintf(stderr, "sonoflet: cannot write %s\n", text_dump_->c_str());
-    }
-    if (shot_) {
-      const IndexedImage image =
-          RenderShownScreen(screens_.text, screens_.graphics, screens_.fonts.font8x16);
-      if (!WritePng(*shot_, image))
-        std::fprintf(stderr, "sonoflet: cannot write %s\n", shot_->c_str());
-    }
   }
 
  private:
@@ -322,8 +308,6 @@ class TerminalFrontEnd : public FrontEnd {
 
   Screens screens_;
   std::optional<TimeOfDay> fixed_clock_;
-  std::optional<std::string> text_dump_;
-  std::optional<std::string> shot_;
   SCREEN* curses_screen_;
   int signal_fd_;
   sigset_t previous_mask_;

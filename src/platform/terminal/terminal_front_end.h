@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/front_end.h"
+#include "platform/frontend/front_end.h"
 
 namespace sonoflet {
 

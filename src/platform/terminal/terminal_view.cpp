@@ -6,7 +6,7 @@
 #include <numeric>
 #include <string>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 
 namespace sonoflet::terminal {
 namespace {

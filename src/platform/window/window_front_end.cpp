@@ -11,9 +11,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "platform/errors.h"
-#include "platform/render.h"
+#include "base/codepage.h"
+#include "base/errors.h"
+#include "platform/frontend/render.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/window_loader.h"
 
@@ -129,10 +129,7 @@ struct ShownState {
 class WindowFrontEnd : public FrontEnd {
  public:
   WindowFrontEnd(Screens screens, const FrontEndOptions& options)
-      : screens_(screens),
-        fixed_clock_(options.clock),
-        text_dump_(options.text_dump),
-        shot_(options.shot) {
+      : screens_(screens), fixed_clock_(options.clock) {
     if (const char* log = std::getenv("SONOFLET_KEY_LOG"); log != nullptr && *log != '\0') {
       key_log_.emplace(log, std::ios::app);
     }
@@ -172,8 +169,6 @@ class WindowFrontEnd : public FrontEnd {
 
   Screens screens_;
   std::optional<TimeOfDay> fixed_clock_;
-  std::optional<std::string> text_dump_;
-  std::optional<std::string> shot_;
   std::optional<std::ofstream> key_log_;
 
   SDL_Window* window_ = nullptr;
@@ -462,15 +457,6 @@ void WindowFrontEnd::DropFrames() {
 void WindowFrontEnd::Finish(int) {
   if (finished_) return;
   finished_ = true;
-  if (text_dump_) {
-    std::ofstream out(*text_dump_, std::ios::binary);
-    out << TextScreenToUtf8(screens_.text);
-    if (!out) std::fprintf(stderr, "sonoflet: cannot write %s\n", text_dump_->c_str());
-  }
-  if (shot_ && !WritePng(*shot_, RenderShownScreen(screens_.text, screens_.graphics,
-                                                   screens_.fonts.font8x16))) {
-    std::fprintf(stderr, "sonoflet: cannot write %s\n", shot_->c_str());
-  }
   CloseWindow();
 }
 

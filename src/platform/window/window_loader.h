@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/front_end.h"
+#include "platform/frontend/front_end.h"
 
 namespace sonoflet {
 

@@ -1,3 +1,5 @@
+#include "platform/terminal/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,8 +7,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/terminal/key_decoder.h"
 
 namespace sonoflet::terminal {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/checked.h"
-#include "platform/errors.h"
+#include "base/checked.h"
+#include "base/errors.h"
 
 namespace sonoflet {
 namespace {

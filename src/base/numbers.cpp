@@ -1,11 +1,11 @@
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace sonoflet {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/font.h"
+#include "platform/frontend/console_fonts.h"
 #include "platform/graphics_screen.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"

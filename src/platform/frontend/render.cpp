@@ -1,11 +1,11 @@
-#include "platform/render.h"
+#include "platform/frontend/render.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 
 namespace sonoflet {
 

@@ -1,4 +1,4 @@
-#include "platform/font.h"
+#include "platform/frontend/console_fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/font.h"
+#include "platform/frontend/console_fonts.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/codepage.h"
+#include "base/codepage.h"
 
 namespace sonoflet {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/frontend/console_fonts.h"
 #include "platform/graphics_screen.h"
 #include "platform/text_screen.h"
 

@@ -1,34 +1,16 @@
 #pragma once
-// 8-pixel-wide console fonts, read at run time from the system's gzipped PSF files
+// The console fonts, read at run time from the system's gzipped PSF files
 // (Debian's console-setup-linux) and indexed by CP865 code through their Unicode table.
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/bitmap_font.h"
+
 namespace sonoflet {
-
-class BitmapFont {
- public:
-  BitmapFont() = default;
-  BitmapFont(int height, std::vector<uint8_t> rows_by_code)
-      : height_(height), rows_(std::move(rows_by_code)) {}
-
-  int height() const { return height_; }
-  // One byte per row, the leftmost pixel in bit 7.
-  std::span<const uint8_t> Glyph(uint8_t cp865_code) const {
-    return {rows_.data() + static_cast<std::size_t>(cp865_code) * static_cast<std::size_t>(height_),
-            static_cast<std::size_t>(height_)};
-  }
-  bool empty() const { return rows_.empty(); }
-
- private:
-  int height_ = 0;
-  std::vector<uint8_t> rows_;  // 256 glyphs of height_ rows
-};
 
 struct FontError {
   std::string message;

@@ -1,9 +1,9 @@
+#include "platform/window/sdl_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "platform/window/sdl_keys.h"
 
 namespace sonoflet {
 namespace {

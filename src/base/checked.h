@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace sonoflet {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/front_end.h"
+#include "platform/frontend/front_end.h"
 
 namespace sonoflet {
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/front_end.h"
+#include "platform/frontend/front_end.h"
 
 namespace sonoflet {
 namespace {
