@@ -7,8 +7,6 @@
 #include "base/little_endian.h"
 #include "base/numbers.h"
 #include "platform/files.h"
-#include "platform/line_input.h"
-#include "platform/screen_text.h"
 
 namespace sonoflet {
 namespace {
@@ -19,9 +17,6 @@ constexpr std::size_t kLoopStartOffset = 251;
 constexpr std::size_t kLoopEndOffset = 255;
 constexpr std::size_t kModesOffset = 294;
 constexpr uint8_t kSixteenBitMode = 0x01;
-
-constexpr std::size_t kInputLineLength = 40;
-constexpr int64_t kMaxRepeatCount = 65535;
 
 // The bytes of a file in order; past its end every byte reads as 0.
 class ByteReader {
@@ -102,91 +97,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name, uint64_t limit) {
   return bytes;
 }
 
-bool SameFileName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// The text before the first blank, and the rest after it.
-std::string TakeToken(std::string& rest, bool& had_rest) {
-  const auto blank = rest.find(' ');
-  had_rest = blank != std::string::npos;
-  std::string token = rest.substr(0, blank);
-  rest = had_rest ? rest.substr(blank + 1) : std::string();
-  return token;
-}
-
-void ReplaceFirst(std::string& line, char mark, const char* replacement) {
-  if (const auto at = line.find(mark); at != std::string::npos) line.replace(at, 1, replacement);
-}
-
 }  // namespace
-
-void ShowInputHelp(Language language, TextScreen& screen) {
-  const bool english = IsEnglish(language);
-  screen.GotoXY(1, 15);
-  if (english) {
-    screen.WriteLine(Padded(" Enter name of the file to be used as basic waveform.", 76));
-    screen.WriteLine(
-        Padded(" You can enter two file names followed by the influence (0-100) for file #2.", 76));
-    screen.WriteLine(
-        Padded(" If entering \"+\" after the second file name, the file#2 will be appended.", 76));
-    screen.WriteLine(Padded(
-        " If entering \">\" or \"<\" after the second file name, the file#2 will become", 76));
-    screen.WriteLine(Padded(" the volume (\"<\"=absolute volume) of the data of file#1.", 76));
-  } else {
-    screen.WriteLine(
-        Padded(" Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").", 76));
-    screen.WriteLine(
-        Padded(" Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2.", 76));
-    screen.WriteLine(
-        Padded(" Hvis der tastes \"+\" efter filnavn nr. 2, vil denne lægges i forlængelse.", 76));
-    screen.WriteLine(
-        Padded(" Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke", 75));
-    screen.WriteLine(Padded(" (\"<\"=absolut lydstyrke) for data i fil nr. 1.", 76));
-  }
-  WriteAt(screen, 4, 6, english ? " File name - in         : " : " Filnavn - ind          : ");
-}
-
-InputNames ParseInputLine(std::string line) {
-  InputNames input;
-  ReplaceFirst(line, '+', "200");
-  ReplaceFirst(line, '>', "300");
-  ReplaceFirst(line, '<', "400");
-  if (!line.empty() && line.back() == ' ') line.pop_back();
-
-  bool more = false;
-  input.input_name1 = TakeToken(line, more);
-  if (more) input.input_name2 = TakeToken(line, more);
-  if (more) input.mix_weight = ReadReal(TakeToken(line, more));
-  if (more) {
-    const int64_t repeat = ReadInteger(TakeToken(line, more));
-    input.repeat_count =
-        repeat >= 1 && repeat <= kMaxRepeatCount ? static_cast<uint16_t>(repeat) : 1;
-  }
-  if (input.input_name1 == "-") input.input_name1 = kDefaultName;
-  if (input.input_name2 == "-") input.input_name2 = input.input_name1;
-  return input;
-}
-
-InputAnswer EnterInputNames(ProgramState& state, Platform& platform) {
-  ShowInputHelp(state.language, platform.text);
-  platform.text.GotoXY(30, 6);
-  std::string line = ReadLine(platform.text, platform.keyboard, kInputLineLength);
-  if (line.empty()) line = state.patch.last_patch_name;
-  if (line == "*") return InputAnswer::kBackToMenu;
-  state.input = ParseInputLine(std::move(line));
-  if (SameFileName(state.input.input_name1, state.patch.patch_name)) {
-    return InputAnswer::kBackToNamePrompt;
-  }
-  return InputAnswer::kLoad;
-}
 
 bool IsUsableWeight(Real mix_weight) {
   return mix_weight == kAppendWeight || mix_weight == kVolumeWeight ||

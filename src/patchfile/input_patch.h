@@ -1,5 +1,5 @@
 #pragma once
-// The user-defined patch: its input line, and loading and combining the input files.
+// The user-defined patch: loading and combining its input files.
 //
 // Loaded files are never trusted: every byte past the end of a file reads as 0, and
 // lengths that announce more than the sample buffer holds are cut to what was loaded,
@@ -10,28 +10,15 @@
 #include <span>
 #include <string>
 
-#include "platform/platform.h"
 #include "state/program_state.h"
 
 namespace sonoflet {
-
-enum class InputAnswer { kLoad, kBackToMenu, kBackToNamePrompt };
 
 // The weights of the input line's marks: "+" appends, ">" uses the second file as the
 // volume, "<" as the absolute volume.
 inline constexpr Real kAppendWeight = 200.0L;
 inline constexpr Real kVolumeWeight = 300.0L;
 inline constexpr Real kAbsoluteVolumeWeight = 400.0L;
-
-// Shows the help and reads the input line into state.input.
-InputAnswer EnterInputNames(ProgramState& state, Platform& platform);
-
-// The help block from row 15 and the label of the input line.
-void ShowInputHelp(Language language, TextScreen& screen);
-
-// Splits an input line that is neither empty nor "*": marks become their weights, then
-// the names, the weight and the repeat number (a number outside 1..65,535 counts as 1).
-InputNames ParseInputLine(std::string line);
 
 // Loads InputName1 + ".pat" (which exists) into state.wave and combines the second file.
 void LoadInputPatch(ProgramState& state);

@@ -7,7 +7,7 @@
 #include "generators/basic_shapes.h"
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
-#include "patchfile/input_patch.h"
+#include "shell/input_dialogue.h"
 #include "patchfile/patch_header.h"
 #include "platform/files.h"
 #include "platform/line_input.h"

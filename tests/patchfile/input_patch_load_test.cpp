@@ -1,4 +1,4 @@
-// The input line of the user-defined patch, and loading and combining patch files.
+// Loading and combining the patch files of the user-defined patch.
 
 #include <gtest/gtest.h>
 
@@ -52,93 +52,6 @@ int RoundedHalfEven(double value) {
 }
 
 // --- the input line -------------------------------------------------------------------
-
-struct LineCase {
-  const char* line;
-  const char* name1;
-  const char* name2;
-  Real weight;
-  uint16_t repeat;
-};
-
-TEST(ParseInputLine, MarksNamesWeightAndRepeat) {
-  const LineCase cases[] = {
-      {"wave", "wave", "", 50, 1},
-      {"wave wave2", "wave", "wave2", 50, 1},
-      {"wave wave2 100", "wave", "wave2", 100, 1},
-      {"wave wave2 -100", "wave", "wave2", -100, 1},
-      {"wave wave2 +", "wave", "wave2", 200, 1},
-      {"wave wave2+", "wave", "wave2200", 50, 1},  // the mark is part of the name
-      {"wave wave2 >", "wave", "wave2", 300, 1},
-      {"wave wave2 <", "wave", "wave2", 400, 1},
-      {"wave wave2 + +", "wave", "wave2", 200, 1},  // only the first "+" becomes 200
-      {"wave - 30", "wave", "wave", 30, 1},
-      {"-", "sonoflet", "", 50, 1},
-      {"wave ", "wave", "", 50, 1},  // one trailing blank goes
-      {"a  b", "a", "", 0, 1},       // a second blank makes an empty name
-      {"a b 12.5 3", "a", "b", 12.5, 3},
-      {"a b 50 3 9", "a", "b", 50, 3},
-      {"a b x 3", "a", "b", 0, 3},  // not a number gives 0
-      {"a b 50 65535", "a", "b", 50, 65535},
-      {"a b 50 0", "a", "b", 50, 1},  // repeat numbers outside 1..65,535 count as 1
-      {"a b 50 -2", "a", "b", 50, 1},
-      {"a b 50 65536", "a", "b", 50, 1},
-      {"a b 50 x", "a", "b", 50, 1},
-  };
-  for (const auto& c : cases) {
-    const InputNames input = ParseInputLine(c.line);
-    EXPECT_EQ(input.input_name1, c.name1) << c.line;
-    EXPECT_EQ(input.input_name2, c.name2) << c.line;
-    EXPECT_EQ(input.mix_weight, c.weight) << c.line;
-    EXPECT_EQ(input.repeat_count, c.repeat) << c.line;
-  }
-}
-
-TEST(EnterInputNames, ShowsTheHelpInBothLanguagesAndReadsTheLine) {
-  for (const Language language : {Language::kEnglish, Language::kDanish}) {
-    testing::TestPlatform test;
-    ProgramState state;
-    state.language = language;
-    state.patch.patch_name = "out";
-    test.keyboard.Type("\"a b 20\" Enter");
-    EXPECT_EQ(EnterInputNames(state, test.platform), InputAnswer::kLoad);
-    EXPECT_EQ(state.input.input_name2, "b");
-    EXPECT_EQ(state.input.mix_weight, 20);
-    if (language == Language::kEnglish) {
-      EXPECT_EQ(test.Row(6), "    File name - in         : a b 20");
-      EXPECT_EQ(test.Row(15), " Enter name of the file to be used as basic waveform.");
-      EXPECT_EQ(test.Row(19), " the volume (\"<\"=absolute volume) of the data of file#1.");
-    } else {
-      EXPECT_EQ(test.Row(6), "    Filnavn - ind          : a b 20");
-      EXPECT_EQ(test.Row(15), " Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").");
-      EXPECT_EQ(test.Row(18),
-                " Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke");
-    }
-  }
-}
-
-TEST(EnterInputNames, DefaultMenuAndSameFile) {
-  struct Case {
-    const char* keys;
-    InputAnswer answer;
-    const char* name1;
-  };
-  const Case cases[] = {
-      {"Enter", InputAnswer::kLoad, "bell"},  // the last F1..F3 patch
-      {"\"*\" Enter", InputAnswer::kBackToMenu, ""},
-      {"\"OUT\" Enter", InputAnswer::kBackToNamePrompt, "OUT"},  // the output file itself
-      {"\"out2\" Enter", InputAnswer::kLoad, "out2"},
-  };
-  for (const auto& c : cases) {
-    testing::TestPlatform test;
-    ProgramState state;
-    state.patch.patch_name = "out";
-    state.patch.last_patch_name = "bell";
-    test.keyboard.Type(c.keys);
-    EXPECT_EQ(EnterInputNames(state, test.platform), c.answer) << c.keys;
-    EXPECT_EQ(state.input.input_name1, c.name1) << c.keys;
-  }
-}
 
 // --- the first file ---------------------------------------------------------------------
 
@@ -331,24 +244,22 @@ TEST_F(CombineSecondPatchFiles, UnusableWeightsAndMissingFilesLeaveTheFirstAlone
   scratch_.WriteBytes("first.pat", Wave16(300, 200, [](int i) { return i; }));
   scratch_.WriteBytes("second.pat", Wave16(300, 200, [](int) { return 1000; }));
   struct Case {
-    const char* line;
+    InputNames input;
     int sample1;
   };
   const Case cases[] = {
-      {"first", 1},
-      {"first second 150", 1},
-      {"first missing 50", 1},
-      {"first second 100", 1000},
-      {"first second 50 2", 500},
-      {"first - 30", 1},  // 0.3 a + 0.7 a
+      {{"first", "", 50, 1}, 1},         {{"first", "second", 150, 1}, 1},
+      {{"first", "missing", 50, 1}, 1},  {{"first", "second", 100, 1}, 1000},
+      {{"first", "second", 50, 2}, 500}, {{"first", "first", 30, 1}, 1},  // 0.3 a + 0.7 a
   };
   for (const auto& c : cases) {
+    const std::string line = c.input.input_name1 + " " + c.input.input_name2;
     ProgramState state;
-    state.input = ParseInputLine(c.line);
+    state.input = c.input;
     LoadInputPatch(state);
     EXPECT_TRUE(state.wave.reuse_loaded_header);
-    EXPECT_EQ(Signed(state.wave, 1), c.sample1) << c.line;
-    EXPECT_EQ(state.wave.wave_length, 300) << c.line;
+    EXPECT_EQ(Signed(state.wave, 1), c.sample1) << line;
+    EXPECT_EQ(state.wave.wave_length, 300) << line;
   }
 }
 

@@ -1,0 +1,98 @@
+#include "shell/input_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_platform.h"
+
+namespace sonoflet {
+namespace {
+
+struct LineCase {
+  const char* line;
+  const char* name1;
+  const char* name2;
+  Real weight;
+  uint16_t repeat;
+};
+
+TEST(ParseInputLine, MarksNamesWeightAndRepeat) {
+  const LineCase cases[] = {
+      {"wave", "wave", "", 50, 1},
+      {"wave wave2", "wave", "wave2", 50, 1},
+      {"wave wave2 100", "wave", "wave2", 100, 1},
+      {"wave wave2 -100", "wave", "wave2", -100, 1},
+      {"wave wave2 +", "wave", "wave2", 200, 1},
+      {"wave wave2+", "wave", "wave2200", 50, 1},  // the mark is part of the name
+      {"wave wave2 >", "wave", "wave2", 300, 1},
+      {"wave wave2 <", "wave", "wave2", 400, 1},
+      {"wave wave2 + +", "wave", "wave2", 200, 1},  // only the first "+" becomes 200
+      {"wave - 30", "wave", "wave", 30, 1},
+      {"-", "sonoflet", "", 50, 1},
+      {"wave ", "wave", "", 50, 1},  // one trailing blank goes
+      {"a  b", "a", "", 0, 1},       // a second blank makes an empty name
+      {"a b 12.5 3", "a", "b", 12.5, 3},
+      {"a b 50 3 9", "a", "b", 50, 3},
+      {"a b x 3", "a", "b", 0, 3},  // not a number gives 0
+      {"a b 50 65535", "a", "b", 50, 65535},
+      {"a b 50 0", "a", "b", 50, 1},  // repeat numbers outside 1..65,535 count as 1
+      {"a b 50 -2", "a", "b", 50, 1},
+      {"a b 50 65536", "a", "b", 50, 1},
+      {"a b 50 x", "a", "b", 50, 1},
+  };
+  for (const auto& c : cases) {
+    const InputNames input = ParseInputLine(c.line);
+    EXPECT_EQ(input.input_name1, c.name1) << c.line;
+    EXPECT_EQ(input.input_name2, c.name2) << c.line;
+    EXPECT_EQ(input.mix_weight, c.weight) << c.line;
+    EXPECT_EQ(input.repeat_count, c.repeat) << c.line;
+  }
+}
+
+TEST(EnterInputNames, ShowsTheHelpInBothLanguagesAndReadsTheLine) {
+  for (const Language language : {Language::kEnglish, Language::kDanish}) {
+    testing::TestPlatform test;
+    ProgramState state;
+    state.language = language;
+    state.patch.patch_name = "out";
+    test.keyboard.Type("\"a b 20\" Enter");
+    EXPECT_EQ(EnterInputNames(state, test.platform), InputAnswer::kLoad);
+    EXPECT_EQ(state.input.input_name2, "b");
+    EXPECT_EQ(state.input.mix_weight, 20);
+    if (language == Language::kEnglish) {
+      EXPECT_EQ(test.Row(6), "    File name - in         : a b 20");
+      EXPECT_EQ(test.Row(15), " Enter name of the file to be used as basic waveform.");
+      EXPECT_EQ(test.Row(19), " the volume (\"<\"=absolute volume) of the data of file#1.");
+    } else {
+      EXPECT_EQ(test.Row(6), "    Filnavn - ind          : a b 20");
+      EXPECT_EQ(test.Row(15), " Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").");
+      EXPECT_EQ(test.Row(18),
+                " Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke");
+    }
+  }
+}
+
+TEST(EnterInputNames, DefaultMenuAndSameFile) {
+  struct Case {
+    const char* keys;
+    InputAnswer answer;
+    const char* name1;
+  };
+  const Case cases[] = {
+      {"Enter", InputAnswer::kLoad, "bell"},  // the last F1..F3 patch
+      {"\"*\" Enter", InputAnswer::kBackToMenu, ""},
+      {"\"OUT\" Enter", InputAnswer::kBackToNamePrompt, "OUT"},  // the output file itself
+      {"\"out2\" Enter", InputAnswer::kLoad, "out2"},
+  };
+  for (const auto& c : cases) {
+    testing::TestPlatform test;
+    ProgramState state;
+    state.patch.patch_name = "out";
+    state.patch.last_patch_name = "bell";
+    test.keyboard.Type(c.keys);
+    EXPECT_EQ(EnterInputNames(state, test.platform), c.answer) << c.keys;
+    EXPECT_EQ(state.input.input_name1, c.name1) << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace sonoflet
