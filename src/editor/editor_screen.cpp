@@ -31,43 +31,44 @@ bool WideScreen(const ProgramState& state) {
 
 struct HelpText {
   int y;
-  const char* english;
-  const char* danish;
+  Bilingual text;
 };
 
 constexpr HelpText kHelpTexts[] = {
-    {95, "INS/DEL : -> up/down", "INS/DEL : -> op/ned"},
-    {105, "PgUp/PgDn page no.", "PgUp/PgDn sidenummer"},
-    {125, "Arrow le/ri move cursor", "Pil ve/hj bevæg markør"},
-    {135, "Arrow up/dn move wave", "Pil op/ned bevæg kurve"},
-    {145, "HOME go to first page", "HOME bevæger til start"},
-    {155, "END  go to last page", "END bevæger til slut"},
-    {170, "F1-F12 : Effects", "F1-F12 : Effekter"},
-    {185, "SH+F1  : X-Offset", "SH+F1  : X-Forskyd"},
-    {195, "SH+F2  : Y-Offset", "SH+F2  : Y-Forskyd"},
-    {205, "SH+F3  : Upside down", "SH+F3  : Omvendt"},
-    {215, "SH+F4  : Reverse", "SH+F4  : Baglæns"},
-    {225, "SH+F5  : Exchange bm-em", "SH+F5  : Ombyt bm-sm"},
-    {235, "SH+F6  : Delete bm-em", "SH+F6  : Slet bm-sm"},
-    {245, "SH+F7  : Copy bm-em", "SH+F7  : Kopier bm-sm"},
-    {255, "SH+F8  : Move bm-em", "SH+F8  : Flyt bm-sm"},
-    {265, "SH+F9  : Begin mark.", "SH+F9  : Begynd mærk."},
-    {275, "SH+F10 : End mark.", "SH+F10 : Slut mærk."},
-    {290, "CTRL+F1-F8 : Speed", "CTRL+F1-F8 : Hastighed"},
-    {300, "CTRL+F9 : Parameters", "CTRL+F9 : Parametre"},
-    {310, "CTRL+F10: Extend to max.", "CTRL+F10: Udvid til max."},
-    {320, "CTRL+F11: Volume/Tremolo", "CTRL+F11: Lydstyrke"},
-    {330, "CTRL+F12: Volume var.", "CTRL+F12: Lydstyrke var."},
-    {340, "CTRL+LFT: Home - x", "CTRL+Ven: Start - x"},
-    {350, "CTRL+RGT: End  - x", "CTRL+Hjr: Slut  - x"},
-    {360, "CTRL+UP : Up   - y", "CTRL+Op : Op  - y"},
-    {370, "CTRL+DWN: Down - y", "CTRL+Ned: Ned - y"},
-    {390, " .  : Set dot here", " .  : Sæt punkt her"},
-    {410, "SPACE : Undo", "SPACE : Fortryd"},
-    {420, "ESC   : Save and exit", "ESC   : Gem og afslut"},
-    {430, "Enter : Set beginning", "Enter : Sæt begyndelse"},
+    {95, {"INS/DEL : -> up/down", "INS/DEL : -> op/ned"}},
+    {105, {"PgUp/PgDn page no.", "PgUp/PgDn sidenummer"}},
+    {125, {"Arrow le/ri move cursor", "Pil ve/hj bevæg markør"}},
+    {135, {"Arrow up/dn move wave", "Pil op/ned bevæg kurve"}},
+    {145, {"HOME go to first page", "HOME bevæger til start"}},
+    {155, {"END  go to last page", "END bevæger til slut"}},
+    {170, {"F1-F12 : Effects", "F1-F12 : Effekter"}},
+    {185, {"SH+F1  : X-Offset", "SH+F1  : X-Forskyd"}},
+    {195, {"SH+F2  : Y-Offset", "SH+F2  : Y-Forskyd"}},
+    {205, {"SH+F3  : Upside down", "SH+F3  : Omvendt"}},
+    {215, {"SH+F4  : Reverse", "SH+F4  : Baglæns"}},
+    {225, {"SH+F5  : Exchange bm-em", "SH+F5  : Ombyt bm-sm"}},
+    {235, {"SH+F6  : Delete bm-em", "SH+F6  : Slet bm-sm"}},
+    {245, {"SH+F7  : Copy bm-em", "SH+F7  : Kopier bm-sm"}},
+    {255, {"SH+F8  : Move bm-em", "SH+F8  : Flyt bm-sm"}},
+    {265, {"SH+F9  : Begin mark.", "SH+F9  : Begynd mærk."}},
+    {275, {"SH+F10 : End mark.", "SH+F10 : Slut mærk."}},
+    {290, {"CTRL+F1-F8 : Speed", "CTRL+F1-F8 : Hastighed"}},
+    {300, {"CTRL+F9 : Parameters", "CTRL+F9 : Parametre"}},
+    {310, {"CTRL+F10: Extend to max.", "CTRL+F10: Udvid til max."}},
+    {320, {"CTRL+F11: Volume/Tremolo", "CTRL+F11: Lydstyrke"}},
+    {330, {"CTRL+F12: Volume var.", "CTRL+F12: Lydstyrke var."}},
+    {340, {"CTRL+LFT: Home - x", "CTRL+Ven: Start - x"}},
+    {350, {"CTRL+RGT: End  - x", "CTRL+Hjr: Slut  - x"}},
+    {360, {"CTRL+UP : Up   - y", "CTRL+Op : Op  - y"}},
+    {370, {"CTRL+DWN: Down - y", "CTRL+Ned: Ned - y"}},
+    {390, {" .  : Set dot here", " .  : Sæt punkt her"}},
+    {410, {"SPACE : Undo", "SPACE : Fortryd"}},
+    {420, {"ESC   : Save and exit", "ESC   : Gem og afslut"}},
+    {430, {"Enter : Set beginning", "Enter : Sæt begyndelse"}},
 };
 constexpr int kUndoHelpY = 410;
+
+constexpr Bilingual kPressAKey = {"Press a key", "Tryk en tast"};
 
 }  // namespace
 
@@ -166,10 +167,9 @@ void ShowKeyHelp(const ProgramState& state, GraphicsScreen& graphics) {
 }
 
 void DrawKeyHelp(GraphicsScreen& graphics, Language language, bool undo) {
-  const bool english = IsEnglish(language);
   for (const HelpText& help : kHelpTexts) {
     if (help.y == kUndoHelpY && !undo) continue;
-    graphics.OutTextXY(kPanelLeft, help.y, Cp865(english ? help.english : help.danish));
+    graphics.OutTextXY(kPanelLeft, help.y, Cp865(help.text.In(language)));
   }
 }
 
@@ -186,7 +186,7 @@ void DrawParameterView(const ProgramState& state, GraphicsScreen& graphics) {
     const uint8_t byte = state.wave.loaded_header[static_cast<std::size_t>(position - 1)];
     graphics.OutTextXY(450, y, RightAligned(label, 3) + " : " + RightAligned(byte, 3));
   }
-  graphics.OutTextXY(450, 340, IsEnglish(state.language) ? "Press a key" : "Tryk en tast");
+  graphics.OutTextXY(450, 340, kPressAKey.In(state.language));
 }
 
 void EraseColumns(const ProgramState& state, GraphicsScreen& graphics, int first_x, int last_x) {

@@ -18,12 +18,7 @@ constexpr std::size_t kPowerHelpWidth = 77;
 constexpr int32_t kFullScale = 32767;
 constexpr int32_t kNegativeBase = 65535;  // a negative sample x is written as 65,535 - x
 
-struct TextPair {
-  std::string_view english;
-  std::string_view danish;
-};
-
-constexpr std::array<TextPair, 6> kAsymmetryHelp = {{
+constexpr std::array<Bilingual, 6> kAsymmetryHelp = {{
     {" Enter asymmetric deviation (50=symmetric).",
      " Indtast asymmetrisk afvigelse. (50=symmetrisk)."},
     {"", ""},
@@ -37,7 +32,10 @@ constexpr std::array<TextPair, 6> kAsymmetryHelp = {{
      " Hvis der tastes - før værdierne, vil lydkarakteristikken blive ændret."},
 }};
 
-constexpr std::array<TextPair, 6> kPowerHelp = {{
+constexpr Bilingual kSymmetryLabel = {" Symmetry               : 50",
+                                      " Symmetri               : 50"};
+
+constexpr std::array<Bilingual, 6> kPowerHelp = {{
     {" Enter power. ( < 1 = more flat shape / > 1 = more sharp shape).",
      " Indtast potens. ( < 1 = mere rund form / > 1 = mere spids form)."},
     {"", ""},
@@ -50,10 +48,12 @@ constexpr std::array<TextPair, 6> kPowerHelp = {{
      " >, <, = og - før potensen laver specialeffekter og kan kombineres."},
 }};
 
-void ShowBlock(TextScreen& screen, Language language, const std::array<TextPair, 6>& lines,
+constexpr Bilingual kPowerLabel = {" Power                  : 1", " Potens                 : 1"};
+
+void ShowBlock(TextScreen& screen, Language language, const std::array<Bilingual, 6>& lines,
                std::size_t width) {
-  for (const TextPair& line : lines) {
-    screen.WriteLine(Padded(IsEnglish(language) ? line.english : line.danish, width));
+  for (const Bilingual& line : lines) {
+    screen.WriteLine(Padded(line.In(language), width));
   }
 }
 
@@ -238,17 +238,16 @@ void TakePowerAnswer(BasicShapeSettings& settings, const std::string& line) {
 
 void EnterBasicShapes(ProgramState& state, Platform& platform) {
   TextScreen& screen = platform.text;
-  const bool english = IsEnglish(state.language);
 
   screen.GotoXY(1, 15);
   ShowAsymmetryHelp(screen, state.language);
-  WriteAt(screen, 4, 6, english ? " Symmetry               : 50" : " Symmetri               : 50");
+  WriteAt(screen, 4, 6, kSymmetryLabel.In(state.language));
   screen.GotoXY(30, 6);
   TakeAsymmetryAnswer(state.basic_shapes, ReadLine(screen, platform.keyboard, kLineLength));
 
   screen.GotoXY(1, 15);
   ShowPowerHelp(screen, state.language);
-  WriteAt(screen, 4, 8, english ? " Power                  : 1" : " Potens                 : 1");
+  WriteAt(screen, 4, 8, kPowerLabel.In(state.language));
   screen.GotoXY(30, 8);
   TakePowerAnswer(state.basic_shapes, ReadLine(screen, platform.keyboard, kLineLength));
 }

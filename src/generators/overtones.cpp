@@ -30,36 +30,39 @@ constexpr Real kPi = 3.14159265L;  // offsets are typed in percent of a period
 
 struct Field {
   int column;
-  std::string_view prompt_english;
-  std::string_view prompt_danish;
-  std::string_view help_english;
-  std::string_view help_danish;
+  Bilingual prompt;
+  Bilingual help;
 };
 
 // The help lines are padded to overwrite the previous one; the English overtone line
 // is two characters shorter than the rest.
 constexpr Field kOvertoneField = {
-    2, "Overtone: ", "Overtone: ",
-    " Enter overtone (1=basic tone / nothing entered starts creation of patch).",
-    " Indtast overtone (1=grundtonen / ingen indtastning danner \"patch\").         "};
+    2,
+    {"Overtone: ", "Overtone: "},
+    {" Enter overtone (1=basic tone / nothing entered starts creation of patch).",
+     " Indtast overtone (1=grundtonen / ingen indtastning danner \"patch\").         "}};
 constexpr Field kFactorField = {
-    22, "Factor  : ", "Vægtning: ",
-    " Factor is the influence, the (over)tone has in the waveform. (1=total).    ",
-    " Vægtning er den indflydelse, (over)tonen har på den samlede lyd. (1=fuld). "};
+    22,
+    {"Factor  : ", "Vægtning: "},
+    {" Factor is the influence, the (over)tone has in the waveform. (1=total).    ",
+     " Vægtning er den indflydelse, (over)tonen har på den samlede lyd. (1=fuld). "}};
 constexpr Field kOffsetField = {
-    42, "Offset : ", "Forskyd: ",
-    " The offset, the chosen (over)tone will have in relation to 0. (0-100).     ",
-    " Forskydningen, som den valgte (over)tone har i forhold til 0. (0-100).     "};
+    42,
+    {"Offset : ", "Forskyd: "},
+    {" The offset, the chosen (over)tone will have in relation to 0. (0-100).     ",
+     " Forskydningen, som den valgte (over)tone har i forhold til 0. (0-100).     "}};
 constexpr Field kPowerField = {
-    56, "  Power : ", "  Potens: ",
-    " The chosen (over)tone could be raised to a power.                          ",
-    " Den valgte (over)tone kan opløftes til en potens.                          "};
+    56,
+    {"  Power : ", "  Potens: "},
+    {" The chosen (over)tone could be raised to a power.                          ",
+     " Den valgte (over)tone kan opløftes til en potens.                          "}};
+
+constexpr Bilingual kPressAKey = {"Press a key", "Tryk en tast"};
 
 std::string AskField(TextScreen& screen, Keyboard& keyboard, Language language, const Field& field,
                      int row) {
-  const bool english = IsEnglish(language);
-  WriteAt(screen, 1, kHelpRow, english ? field.help_english : field.help_danish);
-  WriteAt(screen, field.column, row, english ? field.prompt_english : field.prompt_danish);
+  WriteAt(screen, 1, kHelpRow, field.help.In(language));
+  WriteAt(screen, field.column, row, field.prompt.In(language));
   return ReadLine(screen, keyboard, kFieldLength);
 }
 
@@ -469,7 +472,7 @@ void SynthesizeOvertones(ProgramState& state, Platform& platform, OutputFile& pa
     }
   });
 
-  platform.graphics.OutTextXY(4, 4, IsEnglish(state.language) ? "Press a key" : "Tryk en tast");
+  platform.graphics.OutTextXY(4, 4, kPressAKey.In(state.language));
 }
 
 }  // namespace sonoflet

@@ -7,12 +7,12 @@
 #include "generators/basic_shapes.h"
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
-#include "shell/input_dialogue.h"
 #include "patchfile/patch_header.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
 #include "shell/colour_file.h"
+#include "shell/input_dialogue.h"
 #include "shell/main_menu.h"
 #include "shell/parameter_editor.h"
 #include "shell/parameter_file.h"
@@ -25,6 +25,15 @@ constexpr int16_t kNoGraphics = 99;
 constexpr Real kHighestFrequency = 16777.0L;
 constexpr int kMissingFileDelayMs = 5000;
 
+constexpr Bilingual kNamePromptHelp = {" Enter file name (optionally followed by the frequency).",
+                                       " Indtast filnavn (eventuelt efterfulgt af frekvens)."};
+constexpr Bilingual kNamePromptMenuHelp = {
+    " Press  *  to return to the main menu.",
+    " Tast  *  for at vende tilbage til programmets hovedmenu."};
+constexpr Bilingual kOutputNameLabel = {" File name - out        : ", " Filnavn - ud           : "};
+constexpr Bilingual kNameLabel = {" File name              : ", " Filnavn                : "};
+constexpr Bilingual kFileNotFound = {"File is not found", "Filen findes ikke"};
+
 enum class RunEnd { kNextName, kBackToMenu };
 
 bool IsUserPatch(const ProgramState& state) {
@@ -34,22 +43,12 @@ bool IsUserPatch(const ProgramState& state) {
 // Patch-name prompt; false when the answer is "*".
 bool AskPatchName(ProgramState& state, Platform& platform) {
   TextScreen& screen = platform.text;
-  const bool english = IsEnglish(state.language);
   ClearTextScreen(state, screen);
   screen.GotoXY(1, 15);
-  screen.WriteLine(Padded(english ? " Enter file name (optionally followed by the frequency)."
-                                  : " Indtast filnavn (eventuelt efterfulgt af frekvens).",
-                          76));
-  screen.WriteLine(Padded(english ? " Press  *  to return to the main menu."
-                                  : " Tast  *  for at vende tilbage til programmets hovedmenu.",
-                          76));
-  const char* label = nullptr;
-  if (IsUserPatch(state)) {
-    label = english ? " File name - out        : " : " Filnavn - ud           : ";
-  } else {
-    label = english ? " File name              : " : " Filnavn                : ";
-  }
-  WriteAt(screen, 4, 3, label);
+  screen.WriteLine(Padded(kNamePromptHelp.In(state.language), 76));
+  screen.WriteLine(Padded(kNamePromptMenuHelp.In(state.language), 76));
+  const Bilingual& label = IsUserPatch(state) ? kOutputNameLabel : kNameLabel;
+  WriteAt(screen, 4, 3, label.In(state.language));
   screen.GotoXY(30, 3);
   const std::string answer = ReadLine(screen, platform.keyboard, kNameLength);
   TakePatchNameAnswer(state.patch, answer);
@@ -111,8 +110,7 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
     patch_file.Discard();
     CloseGraphics(state, platform);
-    WriteAt(platform.text, 2, 20,
-            IsEnglish(state.language) ? "File is not found" : "Filen findes ikke");
+    WriteAt(platform.text, 2, 20, kFileNotFound.In(state.language));
     platform.clock.DelayMs(kMissingFileDelayMs);
     return RunEnd::kNextName;
   }

@@ -16,10 +16,9 @@ constexpr char kFormFeed = '\f';
 constexpr uint8_t kEscape = 27;
 
 // Both prompts are 68 characters, so either one covers the other.
-constexpr std::string_view kDanishPrompt =
-    "                                    Tryk en tast for at fortsætte...";
-constexpr std::string_view kEnglishPrompt =
-    "                                    Press a key to continue...      ";
+constexpr Bilingual kContinuePrompt = {
+    "                                    Press a key to continue...      ",
+    "                                    Tryk en tast for at fortsætte..."};
 
 // The file in `directory` (UTF-8, as the build gives it) as a program file name, or an
 // empty text when the directory cannot be written in the program's code page.
@@ -56,7 +55,7 @@ void HelpViewer(ProgramState& state, Platform& platform, Language language) {
   TextFileReader file(file_name);
   TextScreen& screen = platform.text;
   ClearTextScreen(state, screen);
-  const std::string prompt = Cp865(IsEnglish(language) ? kEnglishPrompt : kDanishPrompt);
+  const std::string prompt = Cp865(kContinuePrompt.In(language));
 
   uint8_t key = 0;
   do {

@@ -1,5 +1,7 @@
 #include "shell/input_dialogue.h"
 
+#include <array>
+
 #include "base/numbers.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
@@ -9,6 +11,23 @@ namespace {
 
 constexpr std::size_t kInputLineLength = 40;
 constexpr int64_t kMaxRepeatCount = 65535;
+constexpr std::size_t kHelpWidth = 76;
+
+constexpr std::array<Bilingual, 5> kInputHelp = {{
+    {" Enter name of the file to be used as basic waveform.",
+     " Indtast navn på fil, der skal være udgangpunkt (uden \".pat\")."},
+    {" You can enter two file names followed by the influence (0-100) for file #2.",
+     " Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2."},
+    {" If entering \"+\" after the second file name, the file#2 will be appended.",
+     " Hvis der tastes \"+\" efter filnavn nr. 2, vil denne lægges i forlængelse."},
+    {" If entering \">\" or \"<\" after the second file name, the file#2 will become",
+     " Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke"},
+    {" the volume (\"<\"=absolute volume) of the data of file#1.",
+     " (\"<\"=absolut lydstyrke) for data i fil nr. 1."},
+}};
+// The fourth Danish line is padded one column short of the others.
+constexpr std::size_t kShortDanishHelpLine = 3;
+constexpr Bilingual kInputNameLabel = {" File name - in         : ", " Filnavn - ind          : "};
 
 bool SameFileName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -37,29 +56,13 @@ void ReplaceFirst(std::string& line, char mark, const char* replacement) {
 }  // namespace
 
 void ShowInputHelp(Language language, TextScreen& screen) {
-  const bool english = IsEnglish(language);
   screen.GotoXY(1, 15);
-  if (english) {
-    screen.WriteLine(Padded(" Enter name of the file to be used as basic waveform.", 76));
+  for (std::size_t line = 0; line < kInputHelp.size(); ++line) {
+    const bool short_line = line == kShortDanishHelpLine && !IsEnglish(language);
     screen.WriteLine(
-        Padded(" You can enter two file names followed by the influence (0-100) for file #2.", 76));
-    screen.WriteLine(
-        Padded(" If entering \"+\" after the second file name, the file#2 will be appended.", 76));
-    screen.WriteLine(Padded(
-        " If entering \">\" or \"<\" after the second file name, the file#2 will become", 76));
-    screen.WriteLine(Padded(" the volume (\"<\"=absolute volume) of the data of file#1.", 76));
-  } else {
-    screen.WriteLine(
-        Padded(" Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").", 76));
-    screen.WriteLine(
-        Padded(" Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2.", 76));
-    screen.WriteLine(
-        Padded(" Hvis der tastes \"+\" efter filnavn nr. 2, vil denne lægges i forlængelse.", 76));
-    screen.WriteLine(
-        Padded(" Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke", 75));
-    screen.WriteLine(Padded(" (\"<\"=absolut lydstyrke) for data i fil nr. 1.", 76));
+        Padded(kInputHelp[line].In(language), short_line ? kHelpWidth - 1 : kHelpWidth));
   }
-  WriteAt(screen, 4, 6, english ? " File name - in         : " : " Filnavn - ind          : ");
+  WriteAt(screen, 4, 6, kInputNameLabel.In(language));
 }
 
 InputNames ParseInputLine(std::string line) {

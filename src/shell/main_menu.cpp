@@ -10,34 +10,26 @@
 namespace sonoflet {
 namespace {
 
-struct MenuLine {
-  std::string_view danish;
-  std::string_view english;
-};
-
 constexpr std::string_view kTitle =
     " * * * * * * * * * * *  S O N O F L E T  Vers. 1.11  * * * * * * * * * * * *";
 
-constexpr std::array<MenuLine, 6> kUpperLines = {{
-    {"  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse.",
-     "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more."},
-    {"  <F2>  Sinusmodulation med akkumulerede overtoner og afledninger.",
-     "  <F2>  Sine modulation with multiple overtones."},
-    {"  <F3>  Hvid støj. ", "  <F3>  White noise. "},
-    {"  <F4>  Brugerdefinérbar \"patch\".", "  <F4>  User definable patch."},
-    {"  <F5>  Spil skala med sidst dannede \"patch\". ",
-     "  <F5>  Play scale with last created patch. "},
-    {"  <F6>  Indstil vibrato, tremolo m.m.",
-     "  <F6>  Set vibrato, tremolo and other patch parameters."},
+constexpr std::array<Bilingual, 6> kUpperLines = {{
+    {"  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.",
+     "  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse."},
+    {"  <F2>  Sine modulation with multiple overtones.",
+     "  <F2>  Sinusmodulation med akkumulerede overtoner og afledninger."},
+    {"  <F3>  White noise. ", "  <F3>  Hvid støj. "},
+    {"  <F4>  User definable patch.", "  <F4>  Brugerdefinérbar \"patch\"."},
+    {"  <F5>  Play scale with last created patch. ",
+     "  <F5>  Spil skala med sidst dannede \"patch\". "},
+    {"  <F6>  Set vibrato, tremolo and other patch parameters.",
+     "  <F6>  Indstil vibrato, tremolo m.m."},
 }};
-constexpr MenuLine kHelpLine = {"  <F7>  Læs hjælpefil.", "  <F7>  Read help file."};
-constexpr MenuLine kLanguageLine = {"  <F8>  English screen dialogue. ",
-                                    "  <F8>  Dansk skærmdialog."};
-constexpr MenuLine kExitLine = {"  <ESC> Afslut program.", "  <ESC> Exit program."};
-
-std::string_view Choose(const MenuLine& line, Language language) {
-  return IsEnglish(language) ? line.english : line.danish;
-}
+constexpr Bilingual kHelpLine = {"  <F7>  Read help file.", "  <F7>  Læs hjælpefil."};
+// F8 offers the other language, so each language shows the other one's line.
+constexpr Bilingual kLanguageLine = {"  <F8>  Dansk skærmdialog.",
+                                     "  <F8>  English screen dialogue. "};
+constexpr Bilingual kExitLine = {"  <ESC> Exit program.", "  <ESC> Afslut program."};
 
 }  // namespace
 
@@ -51,18 +43,18 @@ void ShowMainMenu(TextScreen& screen, Language language, bool help_file_found) {
   screen.GotoXY(1, 1);
   screen.WriteLine();
   screen.WriteLine(Cp865(kTitle));
-  for (const MenuLine& line : kUpperLines) {
+  for (const Bilingual& line : kUpperLines) {
     screen.WriteLine();
-    screen.WriteLine(Cp865(Choose(line, language)));
+    screen.WriteLine(Cp865(line.In(language)));
   }
   if (help_file_found) {
     screen.WriteLine();
-    screen.WriteLine(Cp865(Choose(kHelpLine, language)));
+    screen.WriteLine(Cp865(kHelpLine.In(language)));
   }
   screen.WriteLine();
-  screen.WriteLine(Cp865(Choose(kLanguageLine, language)));
+  screen.WriteLine(Cp865(kLanguageLine.In(language)));
   screen.WriteLine();
-  screen.WriteLine(Cp865(Choose(kExitLine, language)));
+  screen.WriteLine(Cp865(kExitLine.In(language)));
 }
 
 uint8_t MainMenu(ProgramState& state, Platform& platform) {

@@ -21,6 +21,8 @@ constexpr int kFirstParameterRow = 3;
 constexpr std::size_t kParameterAnswerLength = 255;
 constexpr Real kLongestLength = 150.0L;
 
+constexpr Bilingual kLengthName = {"Length", "Længde"};
+
 constexpr std::array<std::string_view, kPatchParameterCount> kParameterNames = {
     "Vibrato #1", "Vibrato #2", "Vibrato #3", "Tremolo #1", "Tremolo #2", "Tremolo #3", "ADSR #1",
     "ADSR #2",    "ADSR #3",    "ADSR #4",    "ADSR #5",    "ADSR #6",    "ADSR #7",    "ADSR #8",
@@ -54,7 +56,7 @@ std::string CutLengthText(Real length) {
 void WriteForm(const ProgramState& state, TextScreen& screen) {
   ClearTextScreen(state, screen);
   screen.WriteLine();
-  const std::string_view length_name = IsEnglish(state.language) ? "Length" : "Længde";
+  const std::string_view length_name = kLengthName.In(state.language);
   screen.WriteLine(ParameterLabel(length_name) + CutLengthText(state.patch.patch_length));
   WriteParameterLines(state.patch, screen);
 }

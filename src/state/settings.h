@@ -1,16 +1,29 @@
 #pragma once
-// The colour and language settings (colour file) that live for the whole run.
+// The colour and language settings (colour file) that live for the whole run, and the
+// texts that come in both languages.
 
 #include <cstdint>
+#include <string_view>
 
 namespace sonoflet {
 
 enum class Language : int16_t { kDanish = 0, kEnglish = 1 };
 
 // Where a text is chosen, English for 1 and Danish for every other value.
-inline bool IsEnglish(Language language) {
+constexpr bool IsEnglish(Language language) {
   return language == Language::kEnglish;
 }
+
+// A screen text in both languages, as UTF-8 in the source; the caller converts and pads
+// the chosen one as the screen needs.
+struct Bilingual {
+  std::string_view english;
+  std::string_view danish;
+
+  constexpr std::string_view In(Language language) const {
+    return IsEnglish(language) ? english : danish;
+  }
+};
 
 struct ColourSettings {
   uint8_t unused_first_line = 0;
