@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/utf8.h"
 #include "platform/key_codes.h"
 
 namespace sonoflet::terminal {
@@ -205,41 +206,6 @@ std::optional<Key> ModifiedCharacter(char32_t character, int bits) {
   return CharOfUnicode(character);
 }
 
-struct Utf8Character {
-  enum class State { kComplete, kIncomplete, kInvalid };
-  State state = State::kInvalid;
-  char32_t character = 0;
-  std::size_t length = 0;
-};
-
-Utf8Character DecodeUtf8(std::string_view bytes) {
-  using State = Utf8Character::State;
-  const auto lead = static_cast<uint8_t>(bytes[0]);
-  std::size_t length = 0;
-  char32_t character = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, character = lead & 0x1Fu, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, character = lead & 0x0Fu, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, character = lead & 0x07u, smallest = 0x10000;
-  } else {
-    return {};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return {State::kIncomplete, 0, 0};
-    const auto next = static_cast<uint8_t>(bytes[i]);
-    if ((next & 0xC0) != 0x80) return {};
-    character = (character << 6) | (next & 0x3Fu);
-  }
-  if (character < smallest || character > 0x10FFFF ||
-      (character >= 0xD800 && character <= 0xDFFF)) {
-    return {};
-  }
-  return {State::kComplete, character, length};
-}
-
 // A character at the start of `bytes` that is not an escape sequence: ASCII, control
 // or UTF-8 (bytes that are not UTF-8 are taken as Latin-1).
 DecodedKey DecodeCharacter(std::string_view bytes, bool more_may_follow) {
@@ -248,8 +214,8 @@ DecodedKey DecodeCharacter(std::string_view bytes, bool more_may_follow) {
   if (first == 0x7F) return Found(1, Char(keys::kBackspace));
   if (first < 0x80) return Found(1, Char(first));
   const Utf8Character utf8 = DecodeUtf8(bytes);
-  if (utf8.state == Utf8Character::State::kIncomplete && more_may_follow) return NeedMore();
-  if (utf8.state == Utf8Character::State::kComplete) {
+  if (utf8.status == Utf8Character::Status::kIncomplete && more_may_follow) return NeedMore();
+  if (utf8.status == Utf8Character::Status::kValid) {
     return FoundOrIgnored(utf8.length, CharOfUnicode(utf8.character));
   }
   return FoundOrIgnored(1, CharOfUnicode(first));
@@ -434,8 +400,8 @@ DecodedKey DecodeAltKey(std::string_view bytes, bool more_may_follow) {
   if (first < 0x80) return FoundOrIgnored(2, AltCharacter(first));
   // Alt with a character beyond ASCII has no PC code: take its bytes and drop them.
   const Utf8Character utf8 = DecodeUtf8(rest);
-  if (utf8.state == Utf8Character::State::kIncomplete && more_may_follow) return NeedMore();
-  return Ignored(1 + (utf8.state == Utf8Character::State::kComplete ? utf8.length : 1));
+  if (utf8.status == Utf8Character::Status::kIncomplete && more_may_follow) return NeedMore();
+  return Ignored(1 + (utf8.status == Utf8Character::Status::kValid ? utf8.length : 1));
 }
 
 DecodedKey DecodeEscape(std::string_view bytes, bool more_may_follow) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "platform/key_codes.h"
 
 namespace sonoflet {
@@ -231,26 +232,9 @@ KeyPressResult TranslateKeyPress(const SdlKeyPress& press) {
 namespace sonoflet {
 
 std::optional<char32_t> FirstCharacter(const char* utf8) {
-  const auto byte = [&](int i) { return static_cast<unsigned char>(utf8[i]); };
-  const unsigned char lead = byte(0);
-  int length = 0;
-  char32_t c = 0;
-  if (lead == 0) return std::nullopt;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  for (int i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (byte(i) & 0x3Fu);
-  }
-  return c;
+  const Utf8Character decoded = DecodeUtf8(utf8);
+  if (decoded.status != Utf8Character::Status::kValid) return std::nullopt;
+  return decoded.character;
 }
 
 }  // namespace sonoflet

@@ -252,6 +252,18 @@ TEST(TerminalKeyDecoder, WaitsForTheRestOfASequence) {
   }
 }
 
+// Bytes that can no longer become a UTF-8 character are not waited for: the first is
+// taken as Latin-1 at once.
+TEST(TerminalKeyDecoder, DoesNotWaitForACharacterThatCannotBe) {
+  for (std::string_view bytes : {"\xe0\x80", "\xed\xa0", "\xf0\x8f", "\xf4\x90"}) {
+    const DecodedKey decoded = DecodeKey(bytes, true);
+    EXPECT_NE(decoded.kind, Kind::kNeedMore) << "input: " << Printable(bytes);
+    EXPECT_EQ(decoded.length, 1u) << "input: " << Printable(bytes);
+  }
+  EXPECT_EQ(DecodeKey("\xed\xa0", true).key.code, 0xA1);  // í
+  EXPECT_EQ(DecodeKey("\x1b\xf4\x90", true).kind, Kind::kIgnored);
+}
+
 TEST(TerminalKeyDecoder, TakesOnlyTheBytesOfTheFirstKey) {
   const DecodedKey decoded = DecodeKey("\x1b[1;5Dxyz", true);
   EXPECT_EQ(decoded.kind, Kind::kKey);
