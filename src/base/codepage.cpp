@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/utf8.h"
+
 namespace sonoflet {
 namespace {
 
@@ -28,38 +30,6 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     u'\u03A6', u'\u0398', u'\u03A9', u'\u03B4', u'\u221E', u'\u03C6', u'\u03B5', u'\u2229',
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0'};
-
-// Decodes one UTF-8 sequence at `pos`; returns false on an invalid sequence.
-bool DecodeUtf8(std::string_view bytes, std::size_t& pos, char32_t& out) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(pos);
-  int length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    out = lead;
-    ++pos;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return false;
-  }
-  if (pos + static_cast<std::size_t>(length) > bytes.size()) return false;
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + static_cast<std::size_t>(i));
-    if ((next & 0xC0) != 0x80) return false;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  out = value;
-  pos += static_cast<std::size_t>(length);
-  return true;
-}
 
 }  // namespace
 
@@ -113,24 +83,24 @@ std::string FileNameFromCp865(std::string_view cp865) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-  std::size_t pos = 0;
-  char32_t ignored = 0;
-  while (pos < bytes.size()) {
-    if (!DecodeUtf8(bytes, pos, ignored)) return false;
+  while (!bytes.empty()) {
+    const Utf8Character decoded = DecodeUtf8(bytes);
+    if (decoded.status != Utf8Character::Status::kValid) return false;
+    bytes.remove_prefix(decoded.length);
   }
   return true;
 }
 
 std::string Utf8ToCp865(std::string_view utf8) {
   std::string out;
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    char32_t c = 0;
-    if (!DecodeUtf8(utf8, pos, c)) {
-      ++pos;  // a stray byte has no character
+  while (!utf8.empty()) {
+    const Utf8Character decoded = DecodeUtf8(utf8);
+    if (decoded.status != Utf8Character::Status::kValid) {
+      utf8.remove_prefix(1);  // a stray byte, or a character cut short, has no character
       continue;
     }
-    if (auto code = UnicodeToCp865(c)) out += static_cast<char>(*code);
+    if (auto code = UnicodeToCp865(decoded.character)) out += static_cast<char>(*code);
+    utf8.remove_prefix(decoded.length);
   }
   return out;
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The PC key codes the program relies on. Character codes are plain; extended codes
-// arrive after a 0.
+// The PC key codes the program relies on, by name. Character codes are plain; extended
+// codes arrive after a 0. They are codes of the key table (platform/key_table.h), which
+// checks them.
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "platform/keyboard.h"
 
@@ -49,11 +48,5 @@ inline constexpr uint8_t kCtrlDel = 147;
 inline constexpr uint8_t kAltIns = 162;
 inline constexpr uint8_t kAltDel = 163;
 inline constexpr uint8_t kAltRightBracket = 27;
-
-// F1..F12 with a modifier: modifier 0 none, 1 Shift, 2 Ctrl, 3 Alt; n 1..12.
-uint8_t FunctionKeyCode(int modifier, int n);
-
-// The key of a script name (`F1`, `S-F11`, `C-Left`, `A-]`, `KP5`, `Enter`, ...).
-std::optional<Key> KeyFromName(std::string_view name);
 
 }  // namespace sonoflet::keys

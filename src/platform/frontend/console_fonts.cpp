@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/codepage.h"
+#include "base/utf8.h"
 
 namespace sonoflet {
 namespace {
@@ -100,19 +101,18 @@ std::variant<BitmapFont, FontError> ParsePsfFont(std::span<const uint8_t> bytes)
           ++at;
           continue;
         }
-        const std::size_t pos = at;
-        const std::size_t length = (lead < 0x80) ? 1 : (lead < 0xE0) ? 2 : (lead < 0xF0) ? 3 : 4;
-        at += length;
-        char32_t value = 0;
-        if (length == 1) {
-          value = lead;
-        } else {
-          value = static_cast<char32_t>(lead & (0xFF >> (length + 1)));
-          for (std::size_t i = 1; i < length && pos + i < bytes.size(); ++i) {
-            value = (value << 6) | (bytes[pos + i] & 0x3Fu);
-          }
+        const Utf8Character decoded =
+            DecodeUtf8({reinterpret_cast<const char*>(bytes.data() + at), bytes.size() - at});
+        if (decoded.status == Utf8Character::Status::kIncomplete) {
+          at = bytes.size();  // the table ends inside a character
+          break;
         }
-        if (!in_sequence) characters[glyph].push_back(value);
+        // A byte that begins no character is dropped alone, so that a broken entry
+        // cannot swallow the 0xFF that ends its glyph.
+        if (decoded.status == Utf8Character::Status::kValid && !in_sequence) {
+          characters[glyph].push_back(decoded.character);
+        }
+        at += decoded.length;
       }
     }
     return IndexByCp865(static_cast<int>(height), bytes.subspan(header_size, glyph_bytes), count,

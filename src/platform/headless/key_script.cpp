@@ -1,7 +1,7 @@
 #include "platform/headless/key_script.h"
 
 #include "base/codepage.h"
-#include "platform/key_codes.h"
+#include "platform/key_table.h"
 
 namespace sonoflet {
 namespace {

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "base/codepage.h"
-#include "platform/key_codes.h"
+#include "base/utf8.h"
+#include "platform/key_table.h"
 
 namespace sonoflet::terminal {
 namespace {
@@ -23,14 +23,12 @@ constexpr int kAltBit = 2;
 constexpr int kCtrlBit = 4;
 constexpr int kMetaBit = 8;
 
-// The one modifier a PC key code can carry: Alt wins over Ctrl, Ctrl over Shift.
-enum class Modifier { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 3 };
+using keys::Modifier;
+using keys::PcKey;
 
 Modifier Strongest(int bits) {
-  if ((bits & (kAltBit | kMetaBit)) != 0) return Modifier::kAlt;
-  if ((bits & kCtrlBit) != 0) return Modifier::kCtrl;
-  if ((bits & kShiftBit) != 0) return Modifier::kShift;
-  return Modifier::kNone;
+  return keys::StrongestModifier((bits & kShiftBit) != 0, (bits & kCtrlBit) != 0,
+                                 (bits & (kAltBit | kMetaBit)) != 0);
 }
 
 // "1;5" style parameters: 2 and up are modifier sets, anything else is none.
@@ -40,9 +38,6 @@ int BitsOfParameter(int parameter) {
 
 constexpr Key Char(uint8_t code) {
   return Key{false, code};
-}
-constexpr Key Ext(uint8_t code) {
-  return Key{true, code};
 }
 
 constexpr DecodedKey Found(std::size_t length, Key key) {
@@ -64,192 +59,118 @@ std::optional<Key> CharOfUnicode(char32_t character) {
   return std::nullopt;
 }
 
-enum class CursorKey { kHome, kUp, kPgUp, kLeft, kCentre, kRight, kEnd, kDown, kPgDn, kIns, kDel };
+// A key that the terminal reports with its modifiers. A modifier that the PC gives no
+// code for leaves the key as it is, as a terminal that reports no modifiers sends it.
+std::optional<Key> CodeOrPlain(PcKey key, int bits) {
+  if (const auto code = keys::CodeOf(key, Strongest(bits))) return code;
+  return keys::CodeOf(key, Modifier::kNone);
+}
 
-struct ModifiedCodes {
-  uint8_t plain;
-  uint8_t ctrl;
-  uint8_t alt;
+// NUL is Ctrl+2 (Ctrl+@) whatever else is held; the PC delivers it as extended 3.
+Key NulKey() {
+  return *keys::CodeOf(PcKey::kDigit2, Modifier::kCtrl);
+}
+
+// The PC key of an ASCII character: the key that types it without Shift (upper-case
+// letters: with Shift, `implies_shift`), and Tab, Enter, Escape, Backspace and Space for
+// the characters they send. Other characters are text, not keys.
+struct KeyOfCharacter {
+  PcKey key;
+  bool implies_shift = false;
 };
 
-// By CursorKey. Shift leaves a cursor key as it is.
-constexpr std::array<ModifiedCodes, 11> kCursorCodes = {{
-    {keys::kHome, 119, 151},
-    {keys::kUp, keys::kCtrlUp, 152},
-    {keys::kPgUp, 132, keys::kPgUp},
-    {keys::kLeft, keys::kCtrlLeft, 155},
-    {keys::kKeypadCentre, 143, 156},
-    {keys::kRight, keys::kCtrlRight, 157},
-    {keys::kEnd, 117, 159},
-    {keys::kDown, keys::kCtrlDown, 160},
-    {keys::kPgDn, 118, keys::kPgDn},
-    {keys::kIns, keys::kCtrlIns, keys::kAltIns},
-    {keys::kDel, keys::kCtrlDel, keys::kAltDel},
-}};
-
-Key CursorKeyCode(CursorKey which, int bits) {
-  const ModifiedCodes& codes = kCursorCodes[static_cast<std::size_t>(which)];
-  switch (Strongest(bits)) {
-    case Modifier::kCtrl:
-      return Ext(codes.ctrl);
-    case Modifier::kAlt:
-      return Ext(codes.alt);
+std::optional<KeyOfCharacter> PcKeyOfCharacter(char32_t character) {
+  if (character >= U'a' && character <= U'z') {
+    return KeyOfCharacter{keys::LetterKey(static_cast<char>(character - U'a' + U'A'))};
+  }
+  if (character >= U'A' && character <= U'Z') {
+    return KeyOfCharacter{keys::LetterKey(static_cast<char>(character)), true};
+  }
+  if (character >= U'0' && character <= U'9') {
+    return KeyOfCharacter{keys::DigitKey(static_cast<char>(character))};
+  }
+  switch (character) {
+    case U'\t':
+      return KeyOfCharacter{PcKey::kTab};
+    case U'\r':
+      return KeyOfCharacter{PcKey::kEnter};
+    case U'\x1b':
+      return KeyOfCharacter{PcKey::kEscape};
+    case U'\b':
+    case U'\x7f':
+      return KeyOfCharacter{PcKey::kBackspace};
+    case U' ':
+      return KeyOfCharacter{PcKey::kSpace};
+    case U'-':
+      return KeyOfCharacter{PcKey::kMinus};
+    case U'=':
+      return KeyOfCharacter{PcKey::kEquals};
+    case U'[':
+      return KeyOfCharacter{PcKey::kLeftBracket};
+    case U']':
+      return KeyOfCharacter{PcKey::kRightBracket};
+    case U'\\':
+      return KeyOfCharacter{PcKey::kBackslash};
+    case U';':
+      return KeyOfCharacter{PcKey::kSemicolon};
+    case U'\'':
+      return KeyOfCharacter{PcKey::kApostrophe};
+    case U'`':
+      return KeyOfCharacter{PcKey::kGrave};
+    case U',':
+      return KeyOfCharacter{PcKey::kComma};
+    case U'.':
+      return KeyOfCharacter{PcKey::kPeriod};
+    case U'/':
+      return KeyOfCharacter{PcKey::kSlash};
     default:
-      return Ext(codes.plain);
+      return std::nullopt;
   }
 }
 
-Key FunctionKey(int n, int bits) {
-  return Ext(keys::FunctionKeyCode(static_cast<int>(Strongest(bits)), n));
-}
-
-// The keypad's operator keys: plain they type their character.
-struct KeypadKey {
-  char final_byte;  // of the SS3 sequence in application keypad mode
-  Key plain;
-  std::optional<Key> ctrl;
-  std::optional<Key> alt;
-};
-
-constexpr std::array<KeypadKey, 6> kKeypadKeys = {{
-    {'j', Char('*'), Ext(150), Ext(55)},
-    {'k', Char('+'), Ext(144), Ext(78)},
-    {'m', Char('-'), Ext(keys::kPgUp), Ext(74)},
-    {'o', Char('/'), Ext(149), Ext(164)},
-    {'M', Char(keys::kEnter), Char(10), Ext(166)},
-    {'n', Char('.'), std::nullopt, std::nullopt},
-}};
-
-std::optional<Key> KeypadKeyCode(char final_byte, int bits) {
-  if (final_byte >= 'p' && final_byte <= 'y') {
-    return Char(static_cast<uint8_t>('0' + (final_byte - 'p')));
+// Ctrl with @, ^ or _: the names terminals give the control characters of Ctrl+2,
+// Ctrl+6 and Ctrl+-.
+std::optional<PcKey> ControlCharacterKey(char32_t character) {
+  switch (character) {
+    case U'@':
+      return PcKey::kDigit2;
+    case U'^':
+      return PcKey::kDigit6;
+    case U'_':
+      return PcKey::kMinus;
+    default:
+      return std::nullopt;
   }
-  for (const KeypadKey& key : kKeypadKeys) {
-    if (key.final_byte != final_byte) continue;
-    switch (Strongest(bits)) {
-      case Modifier::kCtrl:
-        return key.ctrl;
-      case Modifier::kAlt:
-        return key.alt;
-      default:
-        return key.plain;
-    }
-  }
-  return std::nullopt;
-}
-
-// Alt with a printable ASCII character: the PC code of that key with Alt.
-std::optional<Key> AltCharacter(char32_t character) {
-  if (character <= ' ' || character >= 127) return std::nullopt;
-  return keys::KeyFromName(std::string("A-") + static_cast<char>(character));
 }
 
 // A key given as its character and a modifier set (modifyOtherKeys, "CSI u").
 std::optional<Key> ModifiedCharacter(char32_t character, int bits) {
-  const Modifier modifier = Strongest(bits);
-  switch (character) {
-    case U'\0':
-      return Ext(3);
-    case U'\t':
-      if (modifier == Modifier::kShift) return Ext(15);
-      if (modifier == Modifier::kCtrl) return Ext(148);
-      if (modifier == Modifier::kAlt) return Ext(165);
-      return Char(keys::kTab);
-    case U'\r':
-      if (modifier == Modifier::kCtrl) return Char(10);
-      if (modifier == Modifier::kAlt) return Ext(28);
-      return Char(keys::kEnter);
-    case U'\x1b':
-      if (modifier == Modifier::kAlt) return Ext(1);
-      return Char(keys::kEscape);
-    case U'\b':
-    case U'\x7f':
-      if (modifier == Modifier::kCtrl) return Char(127);
-      if (modifier == Modifier::kAlt) return Ext(14);
-      return Char(keys::kBackspace);
-    case U' ':
-      return Char(keys::kSpace);
-    default:
-      break;
+  if (character == U'\0') return NulKey();
+  if (const auto key = PcKeyOfCharacter(character)) {
+    return CodeOrPlain(key->key, bits | (key->implies_shift ? kShiftBit : 0));
   }
-  if (modifier == Modifier::kAlt) return AltCharacter(character);
+  const Modifier modifier = Strongest(bits);
   if (modifier == Modifier::kCtrl) {
-    if (character >= U'a' && character <= U'z')
-      return Char(static_cast<uint8_t>(character - U'a' + 1));
-    if (character >= U'A' && character <= U'Z')
-      return Char(static_cast<uint8_t>(character - U'A' + 1));
-    switch (character) {
-      case U'@':
-      case U'2':
-        return Ext(3);
-      case U'[':
-        return Char(27);
-      case U'\\':
-        return Char(28);
-      case U']':
-        return Char(29);
-      case U'^':
-      case U'6':
-        return Char(30);
-      case U'-':
-      case U'_':
-        return Char(31);
-      default:
-        break;
+    if (const auto key = ControlCharacterKey(character)) {
+      return keys::CodeOf(*key, Modifier::kCtrl);
     }
   }
-  if (modifier == Modifier::kShift && character >= U'a' && character <= U'z') {
-    character = character - U'a' + U'A';
-  }
+  // Other characters are typed text; Alt gives them no code.
+  if (modifier == Modifier::kAlt) return std::nullopt;
   if (character < 32) return Char(static_cast<uint8_t>(character));
   return CharOfUnicode(character);
-}
-
-struct Utf8Character {
-  enum class State { kComplete, kIncomplete, kInvalid };
-  State state = State::kInvalid;
-  char32_t character = 0;
-  std::size_t length = 0;
-};
-
-Utf8Character DecodeUtf8(std::string_view bytes) {
-  using State = Utf8Character::State;
-  const auto lead = static_cast<uint8_t>(bytes[0]);
-  std::size_t length = 0;
-  char32_t character = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, character = lead & 0x1Fu, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, character = lead & 0x0Fu, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, character = lead & 0x07u, smallest = 0x10000;
-  } else {
-    return {};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return {State::kIncomplete, 0, 0};
-    const auto next = static_cast<uint8_t>(bytes[i]);
-    if ((next & 0xC0) != 0x80) return {};
-    character = (character << 6) | (next & 0x3Fu);
-  }
-  if (character < smallest || character > 0x10FFFF ||
-      (character >= 0xD800 && character <= 0xDFFF)) {
-    return {};
-  }
-  return {State::kComplete, character, length};
 }
 
 // A character at the start of `bytes` that is not an escape sequence: ASCII, control
 // or UTF-8 (bytes that are not UTF-8 are taken as Latin-1).
 DecodedKey DecodeCharacter(std::string_view bytes, bool more_may_follow) {
   const auto first = static_cast<uint8_t>(bytes[0]);
-  if (first == 0) return Found(1, Ext(3));  // Ctrl+@, as the PC delivers it
-  if (first == 0x7F) return Found(1, Char(keys::kBackspace));
+  if (first == 0) return Found(1, NulKey());
+  if (first == 0x7F) return Found(1, *keys::CodeOf(PcKey::kBackspace, Modifier::kNone));
   if (first < 0x80) return Found(1, Char(first));
   const Utf8Character utf8 = DecodeUtf8(bytes);
-  if (utf8.state == Utf8Character::State::kIncomplete && more_may_follow) return NeedMore();
-  if (utf8.state == Utf8Character::State::kComplete) {
+  if (utf8.status == Utf8Character::Status::kIncomplete && more_may_follow) return NeedMore();
+  if (utf8.status == Utf8Character::Status::kValid) {
     return FoundOrIgnored(utf8.length, CharOfUnicode(utf8.character));
   }
   return FoundOrIgnored(1, CharOfUnicode(first));
@@ -291,48 +212,83 @@ CsiParameters ParseParameters(std::string_view text) {
 }
 
 // VT220 "ESC [ n ~" keys.
-std::optional<Key> TildeKey(int number, int bits) {
+std::optional<PcKey> TildeKey(int number) {
   switch (number) {
     case 1:
     case 7:
-      return CursorKeyCode(CursorKey::kHome, bits);
+      return PcKey::kHome;
     case 2:
-      return CursorKeyCode(CursorKey::kIns, bits);
+      return PcKey::kIns;
     case 3:
-      return CursorKeyCode(CursorKey::kDel, bits);
+      return PcKey::kDel;
     case 4:
     case 8:
-      return CursorKeyCode(CursorKey::kEnd, bits);
+      return PcKey::kEnd;
     case 5:
-      return CursorKeyCode(CursorKey::kPgUp, bits);
+      return PcKey::kPgUp;
     case 6:
-      return CursorKeyCode(CursorKey::kPgDn, bits);
+      return PcKey::kPgDn;
     default:
       break;
   }
-  if (number >= 11 && number <= 15) return FunctionKey(number - 10, bits);
-  if (number >= 17 && number <= 21) return FunctionKey(number - 11, bits);
-  if (number == 23 || number == 24) return FunctionKey(number - 12, bits);
+  if (number >= 11 && number <= 15) return keys::FunctionKey(number - 10);
+  if (number >= 17 && number <= 21) return keys::FunctionKey(number - 11);
+  if (number == 23 || number == 24) return keys::FunctionKey(number - 12);
   return std::nullopt;
 }
 
-std::optional<CursorKey> CursorKeyOfFinal(char final_byte) {
+std::optional<Key> TildeKeyCode(int number, int bits) {
+  if (const auto key = TildeKey(number)) return CodeOrPlain(*key, bits);
+  return std::nullopt;
+}
+
+// The cursor keys and the keypad centre by the final byte of their CSI or SS3 sequence.
+std::optional<PcKey> CursorKeyOfFinal(char final_byte) {
   switch (final_byte) {
     case 'A':
-      return CursorKey::kUp;
+      return PcKey::kUp;
     case 'B':
-      return CursorKey::kDown;
+      return PcKey::kDown;
     case 'C':
-      return CursorKey::kRight;
+      return PcKey::kRight;
     case 'D':
-      return CursorKey::kLeft;
+      return PcKey::kLeft;
     case 'H':
-      return CursorKey::kHome;
+      return PcKey::kHome;
     case 'F':
-      return CursorKey::kEnd;
+      return PcKey::kEnd;
     case 'E':
     case 'G':
-      return CursorKey::kCentre;
+      return PcKey::kKeypadCentre;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The keypad's keys in application keypad mode by their SS3 final byte.
+std::optional<Key> KeypadKeyCode(char final_byte, int bits) {
+  // Num Lock is on in that mode: the digits type their digit whatever is held, the
+  // point its point unless Ctrl or Alt is held.
+  if (final_byte >= 'p' && final_byte <= 'y') {
+    return keys::CodeOf(keys::DigitKey(static_cast<char>('0' + (final_byte - 'p'))),
+                        Modifier::kNone);
+  }
+  if (final_byte == 'n') {
+    const Modifier modifier = Strongest(bits);
+    if (modifier == Modifier::kCtrl || modifier == Modifier::kAlt) return std::nullopt;
+    return keys::CodeOf(PcKey::kPeriod, Modifier::kNone);
+  }
+  switch (final_byte) {
+    case 'j':
+      return CodeOrPlain(PcKey::kKeypadStar, bits);
+    case 'k':
+      return CodeOrPlain(PcKey::kKeypadPlus, bits);
+    case 'm':
+      return CodeOrPlain(PcKey::kKeypadMinus, bits);
+    case 'o':
+      return CodeOrPlain(PcKey::kKeypadSlash, bits);
+    case 'M':
+      return CodeOrPlain(PcKey::kKeypadEnter, bits);
     default:
       return std::nullopt;
   }
@@ -345,7 +301,7 @@ DecodedKey DecodeCsi(std::string_view bytes, int extra_bits) {
   if (bytes[1] == '[') {  // the Linux console's F1..F5
     if (bytes.size() < 3) return NeedMore();
     if (bytes[2] >= 'A' && bytes[2] <= 'E')
-      return Found(3, FunctionKey(bytes[2] - 'A' + 1, extra_bits));
+      return FoundOrIgnored(3, CodeOrPlain(keys::FunctionKey(bytes[2] - 'A' + 1), extra_bits));
     return Ignored(3);
   }
   std::size_t end = 1;
@@ -363,26 +319,26 @@ DecodedKey DecodeCsi(std::string_view bytes, int extra_bits) {
   const int bits = BitsOfParameter(parameters.Get(1)) | extra_bits;
 
   if (const auto cursor = CursorKeyOfFinal(final_byte)) {
-    return Found(length, CursorKeyCode(*cursor, bits));
+    return FoundOrIgnored(length, CodeOrPlain(*cursor, bits));
   }
   switch (final_byte) {
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return Found(length, FunctionKey(final_byte - 'P' + 1, bits));
-    case 'Z':
-      return Found(length, Ext(15));
+      return FoundOrIgnored(length, CodeOrPlain(keys::FunctionKey(final_byte - 'P' + 1), bits));
+    case 'Z':  // Shift+Tab, whatever else the parameters say
+      return FoundOrIgnored(length, keys::CodeOf(PcKey::kTab, Modifier::kShift));
     case '~':
       if (parameters.Get(0) == 27) {  // modifyOtherKeys: 27 ; modifiers ; character
         const int character = parameters.Get(2);
         return FoundOrIgnored(length, ModifiedCharacter(static_cast<char32_t>(character), bits));
       }
-      return FoundOrIgnored(length, TildeKey(parameters.Get(0), bits));
+      return FoundOrIgnored(length, TildeKeyCode(parameters.Get(0), bits));
     case '^':  // rxvt: Ctrl
-      return FoundOrIgnored(length, TildeKey(parameters.Get(0), bits | kCtrlBit));
+      return FoundOrIgnored(length, TildeKeyCode(parameters.Get(0), bits | kCtrlBit));
     case '$':  // rxvt: Shift
-      return FoundOrIgnored(length, TildeKey(parameters.Get(0), bits | kShiftBit));
+      return FoundOrIgnored(length, TildeKeyCode(parameters.Get(0), bits | kShiftBit));
     case 'u':
       return FoundOrIgnored(length,
                             ModifiedCharacter(static_cast<char32_t>(parameters.Get(0)), bits));
@@ -405,11 +361,11 @@ DecodedKey DecodeSs3(std::string_view bytes, int extra_bits) {
   const std::size_t length = end + 1;
   if (final_byte < 0x40 || final_byte > 0x7E) return Ignored(end);
   if (final_byte >= 'P' && final_byte <= 'S') {
-    return Found(length, FunctionKey(final_byte - 'P' + 1, bits));
+    return FoundOrIgnored(length, CodeOrPlain(keys::FunctionKey(final_byte - 'P' + 1), bits));
   }
-  if (final_byte == 'u') return Found(length, CursorKeyCode(CursorKey::kCentre, bits));
+  if (final_byte == 'u') return FoundOrIgnored(length, CodeOrPlain(PcKey::kKeypadCentre, bits));
   if (const auto cursor = CursorKeyOfFinal(final_byte)) {
-    return Found(length, CursorKeyCode(*cursor, bits));
+    return FoundOrIgnored(length, CodeOrPlain(*cursor, bits));
   }
   return FoundOrIgnored(length, KeypadKeyCode(final_byte, bits));
 }
@@ -424,22 +380,28 @@ DecodedKey AfterPrefix(DecodedKey decoded, std::size_t prefix_length) {
   return decoded;
 }
 
-// ESC followed by something that is not a sequence: Alt with that key.
+// ESC followed by something that is not a sequence: Alt with that key, where the PC has
+// a code for it (Alt+Space has none). NUL stays Ctrl+2.
 DecodedKey DecodeAltKey(std::string_view bytes, bool more_may_follow) {
   const std::string_view rest = bytes.substr(1);
   const auto first = static_cast<uint8_t>(rest[0]);
-  if (first < 0x20 || first == 0x7F) {
-    return FoundOrIgnored(2, ModifiedCharacter(first, kAltBit));
+  if (first == 0) return Found(2, NulKey());
+  if (first < 0x80) {
+    const auto key = PcKeyOfCharacter(first);
+    return FoundOrIgnored(2, key ? keys::CodeOf(key->key, Modifier::kAlt) : std::nullopt);
   }
-  if (first < 0x80) return FoundOrIgnored(2, AltCharacter(first));
   // Alt with a character beyond ASCII has no PC code: take its bytes and drop them.
   const Utf8Character utf8 = DecodeUtf8(rest);
-  if (utf8.state == Utf8Character::State::kIncomplete && more_may_follow) return NeedMore();
-  return Ignored(1 + (utf8.state == Utf8Character::State::kComplete ? utf8.length : 1));
+  if (utf8.status == Utf8Character::Status::kIncomplete && more_may_follow) return NeedMore();
+  return Ignored(1 + (utf8.status == Utf8Character::Status::kValid ? utf8.length : 1));
+}
+
+Key EscapeKey() {
+  return *keys::CodeOf(PcKey::kEscape, Modifier::kNone);
 }
 
 DecodedKey DecodeEscape(std::string_view bytes, bool more_may_follow) {
-  if (bytes.size() == 1) return more_may_follow ? NeedMore() : Found(1, Char(keys::kEscape));
+  if (bytes.size() == 1) return more_may_follow ? NeedMore() : Found(1, EscapeKey());
   const char second = bytes[1];
   if (second == '[' || second == 'O') {
     const DecodedKey decoded = AfterPrefix(DecodeSequence(bytes.substr(1), 0), 1);
@@ -449,13 +411,13 @@ DecodedKey DecodeEscape(std::string_view bytes, bool more_may_follow) {
   }
   if (second == kEsc) {
     // ESC ESC [ ... is Alt with a sequence key; otherwise the first ESC is Escape.
-    if (bytes.size() == 2) return more_may_follow ? NeedMore() : Found(1, Char(keys::kEscape));
+    if (bytes.size() == 2) return more_may_follow ? NeedMore() : Found(1, EscapeKey());
     if (bytes[2] == '[' || bytes[2] == 'O') {
       const DecodedKey decoded = AfterPrefix(DecodeSequence(bytes.substr(2), kAltBit), 2);
       if (decoded.kind == Kind::kKey) return decoded;
       if (decoded.kind == Kind::kNeedMore && more_may_follow) return decoded;
     }
-    return Found(1, Char(keys::kEscape));
+    return Found(1, EscapeKey());
   }
   return DecodeAltKey(bytes, more_may_follow);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Terminal input bytes to the PC key codes the program reads. Pure: the caller keeps
-// the bytes, asks for one key at a time and drops the bytes a key took.
+// the bytes, asks for one key at a time and drops the bytes a key took. A sequence
+// names a PC key and its modifiers, whose code comes from the key table
+// (platform/key_table.h); typed characters come as text.
 //
 // Understood: plain and control characters; UTF-8 text (taken into CP865, characters
 // without a CP865 code are ignored); ESC + character as Alt; CSI and SS3 sequences for

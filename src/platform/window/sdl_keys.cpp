@@ -1,12 +1,15 @@
 #include "platform/window/sdl_keys.h"
 
-#include <string>
-#include <string_view>
+#include <array>
 
-#include "platform/key_codes.h"
+#include "base/utf8.h"
+#include "platform/key_table.h"
 
 namespace sonoflet {
 namespace {
+
+using keys::Modifier;
+using keys::PcKey;
 
 enum class KeyKind {
   kNone,       // modifiers, locks and keys the program has no code for
@@ -15,138 +18,90 @@ enum class KeyKind {
   kKeypad,     // a digit or a cursor key, by Num Lock
 };
 
-struct KeyName {
+struct ScancodeKey {
+  SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
   KeyKind kind = KeyKind::kNone;
-  std::string_view name;  // as in key scripts, without the modifier prefix
-  char digit = 0;         // keypad keys: the character they type
+  PcKey key = PcKey::kKey102;
+  char typed = 0;  // keypad keys: the character they type on their own
 };
 
-// The key's name by its position on the keyboard; letters go by the layout (`sym`).
-KeyName NameOf(SDL_Scancode scancode) {
-  using K = KeyKind;
-  switch (scancode) {
-    case SDL_SCANCODE_ESCAPE:
-      return {K::kCommand, "Esc"};
-    case SDL_SCANCODE_BACKSPACE:
-      return {K::kCommand, "Bksp"};
-    case SDL_SCANCODE_TAB:
-      return {K::kCommand, "Tab"};
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER:
-      return {K::kCommand, "Enter"};
-    case SDL_SCANCODE_HOME:
-      return {K::kCommand, "Home"};
-    case SDL_SCANCODE_UP:
-      return {K::kCommand, "Up"};
-    case SDL_SCANCODE_PAGEUP:
-      return {K::kCommand, "PgUp"};
-    case SDL_SCANCODE_LEFT:
-      return {K::kCommand, "Left"};
-    case SDL_SCANCODE_RIGHT:
-      return {K::kCommand, "Right"};
-    case SDL_SCANCODE_END:
-      return {K::kCommand, "End"};
-    case SDL_SCANCODE_DOWN:
-      return {K::kCommand, "Down"};
-    case SDL_SCANCODE_PAGEDOWN:
-      return {K::kCommand, "PgDn"};
-    case SDL_SCANCODE_INSERT:
-      return {K::kCommand, "Ins"};
-    case SDL_SCANCODE_DELETE:
-      return {K::kCommand, "Del"};
-    case SDL_SCANCODE_KP_7:
-      return {K::kKeypad, "Home", '7'};
-    case SDL_SCANCODE_KP_8:
-      return {K::kKeypad, "Up", '8'};
-    case SDL_SCANCODE_KP_9:
-      return {K::kKeypad, "PgUp", '9'};
-    case SDL_SCANCODE_KP_4:
-      return {K::kKeypad, "Left", '4'};
-    case SDL_SCANCODE_KP_5:
-      return {K::kKeypad, "KP5", '5'};
-    case SDL_SCANCODE_KP_6:
-      return {K::kKeypad, "Right", '6'};
-    case SDL_SCANCODE_KP_1:
-      return {K::kKeypad, "End", '1'};
-    case SDL_SCANCODE_KP_2:
-      return {K::kKeypad, "Down", '2'};
-    case SDL_SCANCODE_KP_3:
-      return {K::kKeypad, "PgDn", '3'};
-    case SDL_SCANCODE_KP_0:
-      return {K::kKeypad, "Ins", '0'};
-    case SDL_SCANCODE_KP_PERIOD:
-      return {K::kKeypad, "Del", '.'};
-    case SDL_SCANCODE_KP_MINUS:
-      return {K::kCharacter, "KP-", '-'};
-    case SDL_SCANCODE_KP_PLUS:
-      return {K::kCharacter, "KP+", '+'};
-    case SDL_SCANCODE_KP_MULTIPLY:
-      return {K::kCharacter, "KP*", '*'};
-    case SDL_SCANCODE_KP_DIVIDE:
-      return {K::kCharacter, "/", '/'};  // the PC sees the / key
-    case SDL_SCANCODE_SPACE:
-      return {K::kCharacter, "Space"};
-    case SDL_SCANCODE_1:
-      return {K::kCharacter, "1"};
-    case SDL_SCANCODE_2:
-      return {K::kCharacter, "2"};
-    case SDL_SCANCODE_3:
-      return {K::kCharacter, "3"};
-    case SDL_SCANCODE_4:
-      return {K::kCharacter, "4"};
-    case SDL_SCANCODE_5:
-      return {K::kCharacter, "5"};
-    case SDL_SCANCODE_6:
-      return {K::kCharacter, "6"};
-    case SDL_SCANCODE_7:
-      return {K::kCharacter, "7"};
-    case SDL_SCANCODE_8:
-      return {K::kCharacter, "8"};
-    case SDL_SCANCODE_9:
-      return {K::kCharacter, "9"};
-    case SDL_SCANCODE_0:
-      return {K::kCharacter, "0"};
-    case SDL_SCANCODE_MINUS:
-      return {K::kCharacter, "-"};
-    case SDL_SCANCODE_EQUALS:
-      return {K::kCharacter, "="};
-    case SDL_SCANCODE_LEFTBRACKET:
-      return {K::kCharacter, "["};
-    case SDL_SCANCODE_RIGHTBRACKET:
-      return {K::kCharacter, "]"};
-    case SDL_SCANCODE_BACKSLASH:
-    case SDL_SCANCODE_NONUSHASH:
-      return {K::kCharacter, "\\"};
-    case SDL_SCANCODE_SEMICOLON:
-      return {K::kCharacter, ";"};
-    case SDL_SCANCODE_APOSTROPHE:
-      return {K::kCharacter, "'"};
-    case SDL_SCANCODE_GRAVE:
-      return {K::kCharacter, "`"};
-    case SDL_SCANCODE_COMMA:
-      return {K::kCharacter, ","};
-    case SDL_SCANCODE_PERIOD:
-      return {K::kCharacter, "."};
-    case SDL_SCANCODE_SLASH:
-      return {K::kCharacter, "/"};
-    case SDL_SCANCODE_NONUSBACKSLASH:
-      return {K::kCharacter, "<>"};  // no PC code
-    default:
-      break;
-  }
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
-    return {K::kCharacter, kLetters.substr(static_cast<std::size_t>(scancode - SDL_SCANCODE_A), 1)};
-  }
+// The keys by their position on the keyboard, other than the letters and F1..F12.
+constexpr std::array<ScancodeKey, 55> kScancodeKeys = {{
+    {SDL_SCANCODE_ESCAPE, KeyKind::kCommand, PcKey::kEscape},
+    {SDL_SCANCODE_BACKSPACE, KeyKind::kCommand, PcKey::kBackspace},
+    {SDL_SCANCODE_TAB, KeyKind::kCommand, PcKey::kTab},
+    {SDL_SCANCODE_RETURN, KeyKind::kCommand, PcKey::kEnter},
+    {SDL_SCANCODE_RETURN2, KeyKind::kCommand, PcKey::kEnter},
+    {SDL_SCANCODE_KP_ENTER, KeyKind::kCommand, PcKey::kEnter},
+    {SDL_SCANCODE_HOME, KeyKind::kCommand, PcKey::kHome},
+    {SDL_SCANCODE_UP, KeyKind::kCommand, PcKey::kUp},
+    {SDL_SCANCODE_PAGEUP, KeyKind::kCommand, PcKey::kPgUp},
+    {SDL_SCANCODE_LEFT, KeyKind::kCommand, PcKey::kLeft},
+    {SDL_SCANCODE_RIGHT, KeyKind::kCommand, PcKey::kRight},
+    {SDL_SCANCODE_END, KeyKind::kCommand, PcKey::kEnd},
+    {SDL_SCANCODE_DOWN, KeyKind::kCommand, PcKey::kDown},
+    {SDL_SCANCODE_PAGEDOWN, KeyKind::kCommand, PcKey::kPgDn},
+    {SDL_SCANCODE_INSERT, KeyKind::kCommand, PcKey::kIns},
+    {SDL_SCANCODE_DELETE, KeyKind::kCommand, PcKey::kDel},
+    {SDL_SCANCODE_KP_7, KeyKind::kKeypad, PcKey::kHome, '7'},
+    {SDL_SCANCODE_KP_8, KeyKind::kKeypad, PcKey::kUp, '8'},
+    {SDL_SCANCODE_KP_9, KeyKind::kKeypad, PcKey::kPgUp, '9'},
+    {SDL_SCANCODE_KP_4, KeyKind::kKeypad, PcKey::kLeft, '4'},
+    {SDL_SCANCODE_KP_5, KeyKind::kKeypad, PcKey::kKeypadCentre, '5'},
+    {SDL_SCANCODE_KP_6, KeyKind::kKeypad, PcKey::kRight, '6'},
+    {SDL_SCANCODE_KP_1, KeyKind::kKeypad, PcKey::kEnd, '1'},
+    {SDL_SCANCODE_KP_2, KeyKind::kKeypad, PcKey::kDown, '2'},
+    {SDL_SCANCODE_KP_3, KeyKind::kKeypad, PcKey::kPgDn, '3'},
+    {SDL_SCANCODE_KP_0, KeyKind::kKeypad, PcKey::kIns, '0'},
+    {SDL_SCANCODE_KP_PERIOD, KeyKind::kKeypad, PcKey::kDel, '.'},
+    {SDL_SCANCODE_KP_MINUS, KeyKind::kCharacter, PcKey::kKeypadMinus, '-'},
+    {SDL_SCANCODE_KP_PLUS, KeyKind::kCharacter, PcKey::kKeypadPlus, '+'},
+    {SDL_SCANCODE_KP_MULTIPLY, KeyKind::kCharacter, PcKey::kKeypadStar, '*'},
+    {SDL_SCANCODE_KP_DIVIDE, KeyKind::kCharacter, PcKey::kSlash, '/'},  // the PC sees the / key
+    {SDL_SCANCODE_SPACE, KeyKind::kCharacter, PcKey::kSpace},
+    {SDL_SCANCODE_1, KeyKind::kCharacter, PcKey::kDigit1},
+    {SDL_SCANCODE_2, KeyKind::kCharacter, PcKey::kDigit2},
+    {SDL_SCANCODE_3, KeyKind::kCharacter, PcKey::kDigit3},
+    {SDL_SCANCODE_4, KeyKind::kCharacter, PcKey::kDigit4},
+    {SDL_SCANCODE_5, KeyKind::kCharacter, PcKey::kDigit5},
+    {SDL_SCANCODE_6, KeyKind::kCharacter, PcKey::kDigit6},
+    {SDL_SCANCODE_7, KeyKind::kCharacter, PcKey::kDigit7},
+    {SDL_SCANCODE_8, KeyKind::kCharacter, PcKey::kDigit8},
+    {SDL_SCANCODE_9, KeyKind::kCharacter, PcKey::kDigit9},
+    {SDL_SCANCODE_0, KeyKind::kCharacter, PcKey::kDigit0},
+    {SDL_SCANCODE_MINUS, KeyKind::kCharacter, PcKey::kMinus},
+    {SDL_SCANCODE_EQUALS, KeyKind::kCharacter, PcKey::kEquals},
+    {SDL_SCANCODE_LEFTBRACKET, KeyKind::kCharacter, PcKey::kLeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, KeyKind::kCharacter, PcKey::kRightBracket},
+    {SDL_SCANCODE_BACKSLASH, KeyKind::kCharacter, PcKey::kBackslash},
+    {SDL_SCANCODE_NONUSHASH, KeyKind::kCharacter, PcKey::kBackslash},
+    {SDL_SCANCODE_SEMICOLON, KeyKind::kCharacter, PcKey::kSemicolon},
+    {SDL_SCANCODE_APOSTROPHE, KeyKind::kCharacter, PcKey::kApostrophe},
+    {SDL_SCANCODE_GRAVE, KeyKind::kCharacter, PcKey::kGrave},
+    {SDL_SCANCODE_COMMA, KeyKind::kCharacter, PcKey::kComma},
+    {SDL_SCANCODE_PERIOD, KeyKind::kCharacter, PcKey::kPeriod},
+    {SDL_SCANCODE_SLASH, KeyKind::kCharacter, PcKey::kSlash},
+    {SDL_SCANCODE_NONUSBACKSLASH, KeyKind::kCharacter, PcKey::kKey102},
+}};
+
+// The key at `scancode`; letters go by the layout (`sym`), so that Ctrl+Z and Alt+Z are
+// where the Z is printed.
+ScancodeKey KeyOf(SDL_Scancode scancode, SDL_Keycode sym) {
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-    static constexpr std::string_view kFunctionKeys = "F1 F2 F3 F4 F5 F6 F7 F8 F9 F10F11F12";
-    std::string_view name =
-        kFunctionKeys.substr(static_cast<std::size_t>(scancode - SDL_SCANCODE_F1) * 3, 3);
-    if (name.back() == ' ') name.remove_suffix(1);
-    return {K::kCommand, name};
+    return {scancode, KeyKind::kCommand, keys::FunctionKey(scancode - SDL_SCANCODE_F1 + 1)};
   }
-  return {};
+  ScancodeKey found;
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    found = {scancode, KeyKind::kCharacter,
+             keys::LetterKey(static_cast<char>('A' + (scancode - SDL_SCANCODE_A)))};
+  }
+  for (const ScancodeKey& key : kScancodeKeys) {
+    if (key.scancode == scancode) found = key;
+  }
+  if (found.kind == KeyKind::kCharacter && sym >= SDLK_a && sym <= SDLK_z) {
+    found.key = keys::LetterKey(static_cast<char>(sym - SDLK_a + 'A'));
+  }
+  return found;
 }
 
 // Letters, and the Danish letters of a Latin-1 layout, compared without case.
@@ -155,20 +110,10 @@ char32_t Folded(char32_t c) {
   return c;
 }
 
-std::optional<Key> Lookup(char prefix, std::string_view name) {
-  std::string full;
-  if (prefix != 0) {
-    full += prefix;
-    full += '-';
-  }
-  full += name;
-  return keys::KeyFromName(full);
-}
-
 }  // namespace
 
 KeyPressResult TranslateKeyPress(const SdlKeyPress& press) {
-  KeyName key = NameOf(press.scancode);
+  const ScancodeKey key = KeyOf(press.scancode, press.sym);
   if (key.kind == KeyKind::kNone) return {};
   const bool shift = (press.modifiers & KMOD_SHIFT) != 0;
   const bool ctrl = (press.modifiers & KMOD_CTRL) != 0;
@@ -177,20 +122,13 @@ KeyPressResult TranslateKeyPress(const SdlKeyPress& press) {
   const bool alt = left_alt || right_alt;
   const bool num_lock = (press.modifiers & KMOD_NUM) != 0;
 
-  // Letters follow the layout, so that Ctrl+Z and Alt+Z are where the Z is printed.
-  std::string letter;
-  if (key.kind == KeyKind::kCharacter && press.sym >= SDLK_a && press.sym <= SDLK_z) {
-    letter = static_cast<char>(press.sym);
-    key.name = letter;
-  }
-
   if (key.kind == KeyKind::kCharacter || key.kind == KeyKind::kKeypad) {
     const bool may_be_alt_gr = (right_alt && !left_alt) || (ctrl && alt);
     if (may_be_alt_gr && press.typed && *press.typed >= U' ') {
       // The key's own character: the keypad's, else the layout's for the key.
       std::optional<char32_t> own;
-      if (key.digit != 0) {
-        own = static_cast<char32_t>(key.digit);
+      if (key.typed != 0) {
+        own = static_cast<char32_t>(key.typed);
       } else if ((press.sym & SDLK_SCANCODE_MASK) == 0) {
         own = static_cast<char32_t>(press.sym);
       }
@@ -202,55 +140,25 @@ KeyPressResult TranslateKeyPress(const SdlKeyPress& press) {
 
   if (key.kind == KeyKind::kKeypad && !ctrl && !alt) {
     if (press.typed) {
-      if (*press.typed == static_cast<char32_t>(key.digit) ||
-          (key.digit == '.' && *press.typed == U',')) {
+      if (*press.typed == static_cast<char32_t>(key.typed) ||
+          (key.typed == '.' && *press.typed == U',')) {
         return {};  // the digit comes as text
       }
-      return {Lookup(0, key.name), true};
+      return {keys::NamedCodeOf(key.key, Modifier::kNone), true};
     }
-    if (num_lock != shift) return {Key{false, static_cast<uint8_t>(key.digit)}, true};
-    return {Lookup(0, key.name), true};
+    // No text came: Num Lock, which Shift reverses, decides.
+    if (num_lock != shift) return {Key{false, static_cast<uint8_t>(key.typed)}, true};
+    return {keys::NamedCodeOf(key.key, Modifier::kNone), true};
   }
 
   if (key.kind == KeyKind::kCharacter && !ctrl && !alt) return {};
-
-  std::optional<Key> code;
-  if (alt) {
-    code = Lookup('A', key.name);
-  } else if (ctrl) {
-    code = Lookup('C', key.name);
-  } else {
-    if (shift) code = Lookup('S', key.name);
-    if (!code) code = Lookup(0, key.name);
-  }
-  return {code, true};
+  return {keys::NamedCodeOf(key.key, keys::StrongestModifier(shift, ctrl, alt)), true};
 }
 
-}  // namespace sonoflet
-
-namespace sonoflet {
-
 std::optional<char32_t> FirstCharacter(const char* utf8) {
-  const auto byte = [&](int i) { return static_cast<unsigned char>(utf8[i]); };
-  const unsigned char lead = byte(0);
-  int length = 0;
-  char32_t c = 0;
-  if (lead == 0) return std::nullopt;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  for (int i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (byte(i) & 0x3Fu);
-  }
-  return c;
+  const Utf8Character decoded = DecodeUtf8(utf8);
+  if (decoded.status != Utf8Character::Status::kValid) return std::nullopt;
+  return decoded.character;
 }
 
 }  // namespace sonoflet

@@ -2,8 +2,9 @@
 // Turns an SDL key press into the PC key code the program reads. Typed characters come
 // through SDL's text input, so that keyboard layouts work; a key press gives a code of
 // its own only where the PC keyboard gives a command code (function keys, cursor
-// keys, Enter, Escape, Ctrl and Alt combinations). The codes and the key names are
-// those of platform/key_codes.h, so a window and a headless key script agree.
+// keys, Enter, Escape, Ctrl and Alt combinations). The scancode gives the PC key, the
+// modifiers its one modifier, and the key table (platform/key_table.h) the code, among
+// the codes that key scripts name, so that a window and a headless key script agree.
 
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
@@ -40,11 +41,7 @@ struct KeyPressResult {
 //   Lock off); otherwise it acts as the cursor keys, the centre key as extended 76.
 KeyPressResult TranslateKeyPress(const SdlKeyPress& press);
 
-}  // namespace sonoflet
-
-namespace sonoflet {
-
-// The first character of UTF-8 text, if the text begins with a valid one.
+// The first character of SDL's UTF-8 text, if the text begins with a valid one.
 std::optional<char32_t> FirstCharacter(const char* utf8);
 
 }  // namespace sonoflet

@@ -71,7 +71,7 @@ TEST(KeyScript, KeepsDumpsInTheirPlace) {
 
 TEST(KeyScript, RefusesMalformedScriptsWithAMessage) {
   for (const char* bad : {"F13", "Foo", "\"open", "#256", "#0,300", "#x", "Enter*x", "C-Home2",
-                          "@shot=", "\"a\"b", "\"\\n\"", "S-Left"}) {
+                          "@shot=", "\"a\"b", "\"\\n\"", "S-Left", "F01", "C-1", "KP+"}) {
     auto parsed = ParseKeyScript(bad);
     ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << bad;
     EXPECT_FALSE(std::get<ScriptError>(parsed).message.empty());

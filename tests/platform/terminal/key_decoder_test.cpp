@@ -174,6 +174,14 @@ constexpr Case kCases[] = {
     {"\x1bOM", "c13"},
     {"\x1bOp", "c48"},
     {"\x1bOy", "c57"},
+    {"\x1bO5p", "c48"},  // the digits type their digit whatever is held
+    {"\x1bOn", "c46"},
+    {"\x1bO5n", ""},
+    {"\x1bO5j", "e150"},
+    {"\x1bO5o", "e149"},
+    {"\x1bO3o", "e164"},
+    {"\x1bO5M", "c10"},
+    {"\x1bO3M", "e166"},
     // Alt with a character.
     {"\x1b"
      "a",
@@ -218,6 +226,19 @@ constexpr Case kCases[] = {
     {"\x1b[97;2u", "c65"},
     {"\x1b[229u", "c134"},  // å
     {"\x1b[0u", "e3"},
+    {"\x1b[27;5;13~", "c10"},    // Ctrl+Enter
+    {"\x1b[27;5;127~", "c127"},  // Ctrl+Bksp
+    {"\x1b[50;5u", "e3"},        // Ctrl+2
+    {"\x1b[64;5u", "e3"},        // Ctrl+@
+    {"\x1b[94;5u", "c30"},       // Ctrl+^
+    {"\x1b[91;5u", "c27"},       // Ctrl+[
+    // A modifier that the PC gives no code for leaves the key as it is.
+    {"\x1b[27;5;27~", "c27"},  // Ctrl+Esc
+    {"\x1b[49;5u", "c49"},     // Ctrl+1
+    {"\x1b[49;2u", "c49"},     // Shift+1
+    {"\x1b[32;3u", "c32"},     // Alt+Space
+    {"\x1b[33;3u", ""},        // but Alt with a character that is no key has no code
+    {"\x1b ", ""},             // and neither has ESC before a space
     // Sequences that are no key are dropped whole, and what follows them stays.
     {"\x1b[I", ""},         // focus in
     {"\x1b[<0;10;5M", ""},  // mouse
@@ -250,6 +271,18 @@ TEST(TerminalKeyDecoder, WaitsForTheRestOfASequence) {
   for (std::string_view prefix : kPrefixes) {
     EXPECT_EQ(DecodeKey(prefix, true).kind, Kind::kNeedMore) << "input: " << Printable(prefix);
   }
+}
+
+// Bytes that can no longer become a UTF-8 character are not waited for: the first is
+// taken as Latin-1 at once.
+TEST(TerminalKeyDecoder, DoesNotWaitForACharacterThatCannotBe) {
+  for (std::string_view bytes : {"\xe0\x80", "\xed\xa0", "\xf0\x8f", "\xf4\x90"}) {
+    const DecodedKey decoded = DecodeKey(bytes, true);
+    EXPECT_NE(decoded.kind, Kind::kNeedMore) << "input: " << Printable(bytes);
+    EXPECT_EQ(decoded.length, 1u) << "input: " << Printable(bytes);
+  }
+  EXPECT_EQ(DecodeKey("\xed\xa0", true).key.code, 0xA1);  // í
+  EXPECT_EQ(DecodeKey("\x1b\xf4\x90", true).kind, Kind::kIgnored);
 }
 
 TEST(TerminalKeyDecoder, TakesOnlyTheBytesOfTheFirstKey) {
