@@ -341,11 +341,9 @@ TEST(OvertoneSynthesis, ShowsTheKeyPromptOnTheGraphicsScreen) {
     state.patch.menu_choice = MenuChoice::kOvertones;
     OutputFile file((directory.path() / "o.pat").string());
     SynthesizeOvertones(state, platform.platform, file);
-    ASSERT_FALSE(platform.graphics.Texts().empty());
-    const PlacedText& text = platform.graphics.Texts().back();
-    EXPECT_EQ(text.x, 4);
-    EXPECT_EQ(text.y, 4);
-    EXPECT_EQ(text.text, language == Language::kEnglish ? "Press a key" : "Tryk en tast");
+    EXPECT_TRUE(testing::MatchesGoldenTexts(
+        std::string("overtones_key_prompt.") + (language == Language::kEnglish ? "en" : "da"),
+        platform.GraphicsTexts()));
   }
 }
 

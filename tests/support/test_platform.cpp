@@ -39,4 +39,18 @@ std::string TestPlatform::Row(int row) const {
   return Cp865ToUtf8(line);
 }
 
+std::vector<std::string> TestPlatform::Rows() const {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= TextScreen::kRows; ++row) rows.push_back(Row(row));
+  return rows;
+}
+
+std::vector<GraphicsText> TestPlatform::GraphicsTexts() const {
+  std::vector<GraphicsText> texts;
+  for (const PlacedText& placed : graphics.Texts()) {
+    texts.push_back({placed.x, placed.y, Cp865ToUtf8(placed.text)});
+  }
+  return texts;
+}
+
 }  // namespace sonoflet::testing

@@ -11,6 +11,7 @@
 
 #include "base/errors.h"
 #include "platform/platform.h"
+#include "support/golden.h"
 
 namespace sonoflet::testing {
 
@@ -51,6 +52,10 @@ struct TestPlatform {
 
   // The text of a screen row without trailing blanks, as UTF-8.
   std::string Row(int row) const;
+  // All 25 rows so, as a text dump has them.
+  std::vector<std::string> Rows() const;
+  // The texts standing on the graphics screen, in UTF-8.
+  std::vector<GraphicsText> GraphicsTexts() const;
 };
 
 }  // namespace sonoflet::testing
