@@ -15,7 +15,7 @@
 namespace sonoflet {
 namespace {
 
-using testing::MatchesGoldenScreen;
+using testing::ProducesGoldenScreen;
 using testing::RunScript;
 using testing::ScratchDirectory;
 
@@ -52,7 +52,7 @@ TEST(GoldenScreens, EachScreenInBothLanguagesAsItsGoldenFile) {
       const auto result =
           RunScript(dir, std::string(english ? "F8 " : "") + run.keys, {"--text-dump=screen.txt"});
       EXPECT_EQ(result.status, 250) << result.standard_error;
-      EXPECT_TRUE(MatchesGoldenScreen(name, dir.Read("screen.txt")));
+      EXPECT_TRUE(ProducesGoldenScreen(name, dir.Read("screen.txt")));
     }
   }
 }

@@ -140,7 +140,7 @@ TEST(EditorScreen, StatusLines) {
   f.state.wave.loop_end = 401;
   f.state.wave.loop_start = 7;
   DrawStatusLines(f.state, f.test.graphics);
-  EXPECT_TRUE(testing::MatchesGoldenTexts("editor_status", f.test.GraphicsTexts()));
+  EXPECT_TRUE(testing::ProducesGoldenTexts("editor_status", f.test.GraphicsTexts()));
 
   editor.effect_parameter = -32768.0L / 328.0L;
   f.state.wave.loop_end = 200;
@@ -160,7 +160,7 @@ TEST(EditorScreen, KeyHelpInBothLanguagesWithTheSpaceLineOnlyWithUndo) {
     with_undo.state.language = language;
     with_undo.state.editor.undo_available = true;
     ShowKeyHelp(with_undo.state, with_undo.test.graphics);
-    EXPECT_TRUE(testing::MatchesGoldenTexts(golden, with_undo.test.GraphicsTexts()));
+    EXPECT_TRUE(testing::ProducesGoldenTexts(golden, with_undo.test.GraphicsTexts()));
 
     ScreenFixture without_undo;
     without_undo.state.language = language;
@@ -183,7 +183,7 @@ TEST(EditorScreen, ParameterViewShowsTheLoadedEnvelopeAndModulationBytes) {
     EXPECT_TRUE(f.HasText(450, 36, "  2 :   5"));
     EXPECT_TRUE(f.HasText(450, 96, "  7 : 200"));
     EXPECT_TRUE(f.HasText(450, 264, " 19 :   0"));
-    EXPECT_TRUE(testing::MatchesGoldenTexts(
+    EXPECT_TRUE(testing::ProducesGoldenTexts(
         std::string("editor_parameters.") + (language == Language::kEnglish ? "en" : "da"),
         f.test.GraphicsTexts()));
   }

@@ -48,7 +48,7 @@ TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
     EXPECT_EQ(RunProgram(*state, platform, {}), 9);
     EXPECT_EQ(clock.delayed_ms, 5000);
     // The message on row 20 under the input line and its help.
-    EXPECT_TRUE(testing::MatchesGoldenScreen(golden, clock.screen));
+    EXPECT_TRUE(testing::ProducesGoldenScreen(golden, clock.screen));
     EXPECT_FALSE(clock.graphics_open);
   }
 }

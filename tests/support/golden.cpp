@@ -85,6 +85,10 @@ const char kHowToWrite[] = " (SONOFLET_UPDATE_GOLDEN=1 writes it from the progra
 
 }  // namespace
 
+void PrintTo(const GraphicsText& text, std::ostream* out) {
+  *out << Describe(text);
+}
+
 std::filesystem::path GoldenDirectory() {
   return std::filesystem::path(SourceDirectory()) / "tests" / "golden";
 }
@@ -164,10 +168,6 @@ std::vector<GraphicsText> GoldenGraphicsTexts(const std::string& name) {
     return ::testing::AssertionFailure() << "the screen for " << name << " has " << error;
   }
   const auto path = ScreenPath(name);
-  if (UpdatingGoldenFiles()) {
-    WriteGoldenFile(path, dump);
-    return ::testing::AssertionSuccess();
-  }
   const auto file = ReadWholeFile(path);
   if (!file) {
     return ::testing::AssertionFailure()
@@ -202,15 +202,6 @@ std::vector<GraphicsText> GoldenGraphicsTexts(const std::string& name) {
 ::testing::AssertionResult MatchesGoldenTexts(const std::string& name,
                                               const std::vector<GraphicsText>& texts) {
   const auto path = TextsPath(name);
-  for (const GraphicsText& text : texts) {
-    if (text.text.find('\n') != std::string::npos) {
-      return ::testing::AssertionFailure() << Describe(text) << " holds a line end";
-    }
-  }
-  if (UpdatingGoldenFiles()) {
-    WriteGoldenFile(path, TextsFile(texts));
-    return ::testing::AssertionSuccess();
-  }
   if (!ReadWholeFile(path)) {
     return ::testing::AssertionFailure()
            << "golden file " << path.string() << " is missing" << kHowToWrite;
@@ -226,6 +217,31 @@ std::vector<GraphicsText> GoldenGraphicsTexts(const std::string& name) {
             << (i < texts.size() ? Describe(texts[i]) : "none");
   }
   return failure;
+}
+
+::testing::AssertionResult ProducesGoldenScreen(const std::string& name, const std::string& dump) {
+  if (!UpdatingGoldenFiles() || !ScreenShapeError(dump).empty()) {
+    return MatchesGoldenScreen(name, dump);
+  }
+  WriteGoldenFile(ScreenPath(name), dump);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProducesGoldenScreen(const std::string& name,
+                                                const std::vector<std::string>& rows) {
+  return ProducesGoldenScreen(name, ScreenDump(rows));
+}
+
+::testing::AssertionResult ProducesGoldenTexts(const std::string& name,
+                                               const std::vector<GraphicsText>& texts) {
+  for (const GraphicsText& text : texts) {
+    if (text.text.find('\n') != std::string::npos) {
+      return ::testing::AssertionFailure() << Describe(text) << " holds a line end";
+    }
+  }
+  if (!UpdatingGoldenFiles()) return MatchesGoldenTexts(name, texts);
+  WriteGoldenFile(TextsPath(name), TextsFile(texts));
+  return ::testing::AssertionSuccess();
 }
 
 std::string ScreenDump(const std::vector<std::string>& rows) {

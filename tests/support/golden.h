@@ -3,12 +3,13 @@
 // the program with and take the program's texts from, so that a text stands in the
 // program and in one golden file only. The formats are described in tests/golden/README.
 //
-// With SONOFLET_UPDATE_GOLDEN=1 in the environment a comparison writes the golden file
-// from what the program showed instead of comparing.
+// With SONOFLET_UPDATE_GOLDEN=1 in the environment the test that is a golden file's
+// source writes it from what the program showed instead of comparing.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace sonoflet::testing {
 // tests/golden in the source tree ($SONOFLET_SOURCE_DIR).
 std::filesystem::path GoldenDirectory();
 
-// Whether comparisons write their golden files (SONOFLET_UPDATE_GOLDEN=1).
+// Whether the sources write their golden files (SONOFLET_UPDATE_GOLDEN=1).
 bool UpdatingGoldenFiles();
 
 // A golden text screen, tests/golden/NAME.txt: the 25 rows as --text-dump writes them,
@@ -49,6 +50,8 @@ struct GraphicsText {
   std::string text;
   bool operator==(const GraphicsText&) const = default;
 };
+// How test failures show a graphics text: (x, y) "text".
+void PrintTo(const GraphicsText& text, std::ostream* out);
 
 // The texts of tests/golden/NAME.texts in the order they were drawn.
 std::vector<GraphicsText> GoldenGraphicsTexts(const std::string& name);
@@ -62,6 +65,15 @@ std::vector<GraphicsText> GoldenGraphicsTexts(const std::string& name);
 // The texts of a graphics screen against tests/golden/NAME.texts, text for text.
 ::testing::AssertionResult MatchesGoldenTexts(const std::string& name,
                                               const std::vector<GraphicsText>& texts);
+
+// The same comparisons for the one test that is a golden file's source (tests/golden/
+// README names it): with SONOFLET_UPDATE_GOLDEN=1 they write the file instead. Every
+// other test only compares, so that each file has one writer.
+::testing::AssertionResult ProducesGoldenScreen(const std::string& name, const std::string& dump);
+::testing::AssertionResult ProducesGoldenScreen(const std::string& name,
+                                                const std::vector<std::string>& rows);
+::testing::AssertionResult ProducesGoldenTexts(const std::string& name,
+                                               const std::vector<GraphicsText>& texts);
 
 // Writes `rows` as a screen dump is written: each row and a line end.
 std::string ScreenDump(const std::vector<std::string>& rows);
