@@ -679,8 +679,9 @@ TEST(Sequences, TheLastPatchNameSurvivesTheUserPatch) {
 }
 
 uint32_t Word32(const std::vector<uint8_t>& bytes, std::size_t offset) {
-  return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
-         (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+  uint32_t word = 0;
+  for (std::size_t i = 4; i-- > 0;) word = (word << 8) | bytes[offset + i];
+  return word;
 }
 
 // The loop start of a loaded patch belongs to that patch: the next menu choice starts
