@@ -5,25 +5,36 @@
 
 #include <filesystem>
 
+#include "support/golden.h"
 #include "support/run_program.h"
 
 namespace sonoflet {
 namespace {
 
+using testing::GoldenScreen;
+using testing::MatchesGoldenScreen;
 using testing::RunScript;
 using testing::ScratchDirectory;
 using testing::SplitLines;
 
-const std::string kDanishPrompt = std::string(36, ' ') + "Tryk en tast for at fortsætte...";
-const std::string kEnglishPrompt = std::string(36, ' ') + "Press a key to continue...";
+// The page prompts and the menu's rows as the golden screens show them: the prompt
+// stands on row 3 of a help page of one line and a page break.
+std::string Prompt(const char* golden) {
+  return GoldenScreen(golden).Row(3);
+}
+
+// The menu's F7, F8 and Esc entries: rows 16, 18 and 20 with the F7 entry.
+std::string MenuEntry(const char* menu, int row) {
+  return GoldenScreen(menu).Row(row);
+}
 
 // Help files installed in the data directory are offered in every directory; the runs
 // that need a directory without help files cannot run then.
 bool InstalledHelpFilesFound() {
   ScratchDirectory dir;
   RunScript(dir, "@text=danish.txt F8 @text=english.txt Esc");
-  return SplitLines(dir.Read("danish.txt"))[15] == "  <F7>  Læs hjælpefil." ||
-         SplitLines(dir.Read("english.txt"))[15] == "  <F7>  Read help file.";
+  return SplitLines(dir.Read("danish.txt"))[15] == MenuEntry("main_menu.da", 16) ||
+         SplitLines(dir.Read("english.txt"))[15] == MenuEntry("main_menu.en", 16);
 }
 
 TEST(HelpMenu, TheF7RowIsThereOnlyWithTheHelpFileOfTheLanguage) {
@@ -37,14 +48,11 @@ TEST(HelpMenu, TheF7RowIsThereOnlyWithTheHelpFileOfTheLanguage) {
   EXPECT_EQ(result.status, 9) << result.standard_error;
   const auto danish = SplitLines(dir.Read("danish.txt"));
   EXPECT_EQ(danish[14], "");
-  EXPECT_EQ(danish[15], "  <F8>  English screen dialogue.");
-  EXPECT_EQ(danish[17], "  <ESC> Afslut program.");
+  EXPECT_EQ(danish[15], MenuEntry("main_menu.da", 18));
+  EXPECT_EQ(danish[17], MenuEntry("main_menu.da", 20));
   // F7 without the Danish file shows nothing: the same menu again.
   EXPECT_EQ(dir.Read("after.txt"), dir.Read("danish.txt"));
-  const auto english = SplitLines(dir.Read("english.txt"));
-  EXPECT_EQ(english[15], "  <F7>  Read help file.");
-  EXPECT_EQ(english[17], "  <F8>  Dansk skærmdialog.");
-  EXPECT_EQ(english[19], "  <ESC> Exit program.");
+  EXPECT_TRUE(MatchesGoldenScreen("main_menu.en", dir.Read("english.txt")));
   EXPECT_EQ(SplitLines(dir.Read("help.txt"))[0], "english help");
 }
 
@@ -57,14 +65,14 @@ TEST(HelpViewer, PagesWithPromptsAndEscapeReturnsToTheMenu) {
   const auto p1 = SplitLines(dir.Read("p1.txt"));
   EXPECT_EQ(p1[0], "page one");
   EXPECT_EQ(p1[1], "");
-  EXPECT_EQ(p1[2], kDanishPrompt);
+  EXPECT_EQ(p1[2], Prompt("help_prompt.da"));
   // An extended key at the prompt turns the page; the page starts on row 2.
   const auto p2 = SplitLines(dir.Read("p2.txt"));
   EXPECT_EQ(p2[0], "");
   EXPECT_EQ(p2[1], "page two");
   EXPECT_EQ(p2[2], "");
-  EXPECT_EQ(p2[3], kDanishPrompt);
-  EXPECT_TRUE(SplitLines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+  EXPECT_EQ(p2[3], Prompt("help_prompt.da"));
+  EXPECT_TRUE(MatchesGoldenScreen("main_menu.da", dir.Read("menu.txt")));
   // The next viewing starts at the top again.
   EXPECT_EQ(dir.Read("again.txt"), dir.Read("p1.txt"));
 }
@@ -74,7 +82,7 @@ TEST(HelpViewer, TheLastPageWaitsForAKeyWithoutAPrompt) {
   dir.Write("sonoflet.eng", "one\n\f\ntwo\n");
   auto result = RunScript(dir, "F8 F7 @text=p1.txt Space", {"--text-dump=end.txt"});
   EXPECT_EQ(result.status, 250);  // still waiting after the last page
-  EXPECT_EQ(SplitLines(dir.Read("p1.txt"))[2], kEnglishPrompt);
+  EXPECT_EQ(SplitLines(dir.Read("p1.txt"))[2], Prompt("help_prompt.en"));
   const auto end = SplitLines(dir.Read("end.txt"));
   EXPECT_EQ(end[1], "two");
   for (std::size_t row = 2; row < end.size(); ++row) EXPECT_EQ(end[row], "") << row;
@@ -82,7 +90,7 @@ TEST(HelpViewer, TheLastPageWaitsForAKeyWithoutAPrompt) {
   // Escape at the end wait ends only the viewing.
   result = RunScript(dir, "F8 F7 Space Esc @text=menu.txt Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[15], "  <F7>  Read help file.");
+  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[15], MenuEntry("main_menu.en", 16));
 }
 
 // Each page of the shipped files shows its heading at the top, so nothing has
@@ -92,10 +100,10 @@ TEST(HelpViewer, TheShippedFilesPageWithoutScrolling) {
   struct Shipped {
     const char* name;
     const char* keys_before;
-    const std::string& prompt;
+    std::string prompt;
   };
-  for (const Shipped& file : {Shipped{"sonoflet.txt", "", kDanishPrompt},
-                              Shipped{"sonoflet.eng", "F8 ", kEnglishPrompt}}) {
+  for (const Shipped& file : {Shipped{"sonoflet.txt", "", Prompt("help_prompt.da")},
+                              Shipped{"sonoflet.eng", "F8 ", Prompt("help_prompt.en")}}) {
     ScratchDirectory dir;
     std::filesystem::copy_file(data / file.name, dir.path() / file.name);
     const std::string text = dir.Read(file.name);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden.h"
 #include "support/run_program.h"
 
 namespace sonoflet {
 namespace {
 
+using testing::GoldenScreen;
+using testing::MatchesGoldenScreen;
 using testing::RunScript;
 using testing::ScratchDirectory;
 using testing::SplitLines;
@@ -27,15 +30,18 @@ std::vector<uint8_t> Def(uint16_t length, std::vector<std::pair<int, uint16_t>> 
   return bytes;
 }
 
+// A row's label of the form, up to the value in column 27.
+std::string Label(const char* form, int row) {
+  return GoldenScreen(form).Cells(1, row, 26);
+}
+
 TEST(ParameterForm, EnterThroughTheFormKeepsEveryValueAndReturnsToTheMenu) {
   ScratchDirectory dir;
   const auto result = RunScript(dir, "F6 @text=form.txt Enter*20 @text=menu.txt F5");
   EXPECT_EQ(result.status, 0) << result.standard_error;
   EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1));
-  const auto form = SplitLines(dir.Read("form.txt"));
-  EXPECT_EQ(form[1], "  Længde      :           1");
-  EXPECT_EQ(form[20], "  Balance     :           7");
-  EXPECT_TRUE(SplitLines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+  EXPECT_TRUE(MatchesGoldenScreen("parameter_form.da", dir.Read("form.txt")));
+  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[1], GoldenScreen("main_menu.da").Row(2));
 }
 
 TEST(ParameterForm, TheLengthIsHeldTo0To150AndShownCut) {
@@ -53,8 +59,7 @@ TEST(ParameterForm, TheLengthIsHeldTo0To150AndShownCut) {
                                            "\" Enter Enter*19 F6 @text=form.txt Enter*20 F5");
     EXPECT_EQ(result.status, 0) << result.standard_error;
     EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(c.word)) << c.answer;
-    EXPECT_EQ(SplitLines(dir.Read("form.txt"))[1],
-              std::string("  Length      :           ") + c.shown)
+    EXPECT_EQ(SplitLines(dir.Read("form.txt"))[1], Label("parameter_form.en", 2) + c.shown)
         << c.answer;
   }
 }
@@ -68,17 +73,17 @@ TEST(ParameterForm, SavesAndLoadsParameterFilesByName) {
   EXPECT_EQ(result.status, 0) << result.standard_error;
   EXPECT_EQ(dir.ReadBytes("mine.def"), Def(1));
   EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1));
-  EXPECT_EQ(SplitLines(dir.Read("restarted.txt"))[1], "  Længde      :           1");
-  EXPECT_EQ(SplitLines(dir.Read("changed.txt"))[20], "  Balance     :           9");
+  EXPECT_TRUE(MatchesGoldenScreen("parameter_form.da", dir.Read("restarted.txt")));
+  EXPECT_EQ(SplitLines(dir.Read("changed.txt"))[20], Label("parameter_form.da", 21) + "9");
 
   // A file of the user's is shown once loaded; ")" alone saves sonoflet.def.
   dir.WriteBytes("organ.def", Def(5, {{1, 3}, {19, 12}}));
   result = RunScript(dir, "F6 \"(organ\" Enter @text=loaded.txt \")\" Enter Enter*20 Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
   const auto loaded = SplitLines(dir.Read("loaded.txt"));
-  EXPECT_EQ(loaded[1], "  Længde      :           5");
-  EXPECT_EQ(loaded[2], "  Vibrato #1  :           3");
-  EXPECT_EQ(loaded[20], "  Balance     :           12");
+  EXPECT_EQ(loaded[1], Label("parameter_form.da", 2) + "5");
+  EXPECT_EQ(loaded[2], Label("parameter_form.da", 3) + "3");
+  EXPECT_EQ(loaded[20], Label("parameter_form.da", 21) + "12");
   EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(5, {{1, 3}, {19, 12}}));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/frontend/console_fonts.h"
 #include "platform/screen_text.h"
 #include "support/editor_model.h"
+#include "support/golden.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -578,27 +579,18 @@ TEST(ModelEditor, TheInputLineCanLeaveTheDialogue) {
     EXPECT_EQ(result.status, 9);
     EXPECT_FALSE(dir.Exists("out.pat"));
     const std::string after = dir.Read("after.txt");
+    const std::string prompt_label = testing::GoldenScreen("name_prompt_user.da").Row(3);
     if (lc.returns_to_prompt) {
-      EXPECT_NE(after.find("Filnavn - ud"), std::string::npos) << after;
+      EXPECT_TRUE(testing::MatchesGoldenScreen("name_prompt_user.da", after));
     } else {
-      EXPECT_EQ(after.find("Filnavn - ud"), std::string::npos) << after;
+      EXPECT_EQ(after.find(prompt_label), std::string::npos) << after;
     }
   }
 }
 
+// The input line's help and label as the golden screen has them, the answer typed
+// from column 30.
 TEST(ModelEditor, TheInputPromptInBothLanguages) {
-  const std::vector<std::string> english = {
-      " Enter name of the file to be used as basic waveform.",
-      " You can enter two file names followed by the influence (0-100) for file #2.",
-      " If entering \"+\" after the second file name, the file#2 will be appended.",
-      " If entering \">\" or \"<\" after the second file name, the file#2 will become",
-      " the volume (\"<\"=absolute volume) of the data of file#1."};
-  const std::vector<std::string> danish = {
-      " Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").",
-      " Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2.",
-      " Hvis der tastes \"+\" efter filnavn nr. 2, vil denne lægges i forlængelse.",
-      " Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke",
-      " (\"<\"=absolut lydstyrke) for data i fil nr. 1."};
   for (const bool in_english : {false, true}) {
     ScratchDirectory dir;
     const auto result = RunScript(
@@ -606,10 +598,10 @@ TEST(ModelEditor, TheInputPromptInBothLanguages) {
     ASSERT_EQ(result.status, 250);
     const auto lines = testing::SplitLines(dir.Read("p.txt"));
     ASSERT_EQ(lines.size(), 25u);
-    EXPECT_EQ(lines[5],
-              in_english ? "    File name - in         : ab" : "    Filnavn - ind          : ab");
-    for (std::size_t row = 0; row < 5; ++row)
-      EXPECT_EQ(lines[14 + row], (in_english ? english : danish)[row]);
+    const testing::GoldenScreen golden(in_english ? "input_names.en" : "input_names.da");
+    EXPECT_EQ(lines[5], golden.Cells(1, 6, 29) + "ab");
+    for (int row = 15; row <= 19; ++row)
+      EXPECT_EQ(lines[static_cast<std::size_t>(row - 1)], golden.Row(row));
   }
 }
 
@@ -693,75 +685,48 @@ std::string Str(int value, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
+// The label of status line 0..7, up to and with its ": ", as the golden status has it.
+std::string StatusLabel(std::size_t line) {
+  const auto status = testing::GoldenGraphicsTexts("editor_status");
+  if (line >= status.size()) {
+    ADD_FAILURE() << "the golden status has no line " << line;
+    return "";
+  }
+  return status[line].text.substr(0, status[line].text.find(": ") + 2);
+}
+
 TEST(ModelEditor, TheStatusAndHelpTextsInBothLanguages) {
   const auto fonts = LoadConsoleFonts();
   ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(fonts));
   const BitmapFont& font = std::get<ConsoleFonts>(fonts).font8x8;
-  struct Row {
-    int y;
-    const char* english;
-    const char* danish;
-  };
-  const std::vector<Row> help = {
-      {95, "INS/DEL : -> up/down", "INS/DEL : -> op/ned"},
-      {105, "PgUp/PgDn page no.", "PgUp/PgDn sidenummer"},
-      {125, "Arrow le/ri move cursor", "Pil ve/hj bevæg markør"},
-      {135, "Arrow up/dn move wave", "Pil op/ned bevæg kurve"},
-      {145, "HOME go to first page", "HOME bevæger til start"},
-      {155, "END  go to last page", "END bevæger til slut"},
-      {170, "F1-F12 : Effects", "F1-F12 : Effekter"},
-      {185, "SH+F1  : X-Offset", "SH+F1  : X-Forskyd"},
-      {195, "SH+F2  : Y-Offset", "SH+F2  : Y-Forskyd"},
-      {205, "SH+F3  : Upside down", "SH+F3  : Omvendt"},
-      {215, "SH+F4  : Reverse", "SH+F4  : Baglæns"},
-      {225, "SH+F5  : Exchange bm-em", "SH+F5  : Ombyt bm-sm"},
-      {235, "SH+F6  : Delete bm-em", "SH+F6  : Slet bm-sm"},
-      {245, "SH+F7  : Copy bm-em", "SH+F7  : Kopier bm-sm"},
-      {255, "SH+F8  : Move bm-em", "SH+F8  : Flyt bm-sm"},
-      {265, "SH+F9  : Begin mark.", "SH+F9  : Begynd mærk."},
-      {275, "SH+F10 : End mark.", "SH+F10 : Slut mærk."},
-      {290, "CTRL+F1-F8 : Speed", "CTRL+F1-F8 : Hastighed"},
-      {300, "CTRL+F9 : Parameters", "CTRL+F9 : Parametre"},
-      {310, "CTRL+F10: Extend to max.", "CTRL+F10: Udvid til max."},
-      {320, "CTRL+F11: Volume/Tremolo", "CTRL+F11: Lydstyrke"},
-      {330, "CTRL+F12: Volume var.", "CTRL+F12: Lydstyrke var."},
-      {340, "CTRL+LFT: Home - x", "CTRL+Ven: Start - x"},
-      {350, "CTRL+RGT: End  - x", "CTRL+Hjr: Slut  - x"},
-      {360, "CTRL+UP : Up   - y", "CTRL+Op : Op  - y"},
-      {370, "CTRL+DWN: Down - y", "CTRL+Ned: Ned - y"},
-      {390, " .  : Set dot here", " .  : Sæt punkt her"},
-      {410, "SPACE : Undo", "SPACE : Fortryd"},
-      {420, "ESC   : Save and exit", "ESC   : Gem og afslut"},
-      {430, "Enter : Set beginning", "Enter : Sæt begyndelse"},
-  };
+  const auto english_help = testing::GoldenGraphicsTexts("editor_key_help.en");
+  const auto danish_help = testing::GoldenGraphicsTexts("editor_key_help.da");
   struct Screen {
     bool english;
     int samples;  // 15,001 and more: no undo, no Space row
     std::string keys;
-    std::vector<std::string> status;
+    std::vector<std::string> values;
     int marker_y;
   };
+  // The values after the labels x, y, Hor., Ver., Per., Beg., Mar. and Side.
   const std::vector<Screen> screens = {
       {true,
        900,
        "PgUp C-F3 C-F3 C-F5 C-F5 C-F5 Ins Ins Ins Right Enter S-F9",
-       {"x   : " + Str(304, 5), "y   :   4", "Hor.: 3", "Ver.: 4", "Per.: " + Str(401, 5),
-        "Beg.: " + Str(304, 5), "Mar.: " + Str(304, 5) + "-" + Str(401, 5),
-        "Side: " + Str(2, 3) + " / " + Str(3, 3)},
+       {Str(304, 5), "  4", "3", "4", Str(401, 5), Str(304, 5), Str(304, 5) + "-" + Str(401, 5),
+        Str(2, 3) + " / " + Str(3, 3)},
        239 - 1 - 7},  // R(479 / 2.01 - 479 * 1200 / 80000) = R(231.12)
       {false,
        15001,
        "End C-Right C-Down C-F4 S-F10",
-       {"x   : " + Str(401, 5), "y   : -100", "Hor.: 1", "Ver.: 1", "Per.: " + Str(401, 5),
-        "Beg.: " + Str(0, 5), "Mar.: " + Str(0, 5) + "-" + Str(401, 5),
-        "Side: " + Str(3, 3) + " / " + Str(3, 3)},
+       {Str(401, 5), "-100", "1", "1", Str(401, 5), Str(0, 5), Str(0, 5) + "-" + Str(401, 5),
+        Str(3, 3) + " / " + Str(3, 3)},
        435},
       {false,
        300,
        "C-Left Ins Del",
-       {"x   : " + Str(0, 5), "y   :   0", "Hor.: 1", "Ver.: 1", "Per.: " + Str(401, 5),
-        "Beg.: " + Str(0, 5), "Mar.: " + Str(0, 5) + "-" + Str(401, 5),
-        "Side: " + Str(1, 3) + " / " + Str(3, 3)},
+       {Str(0, 5), "  0", "1", "1", Str(401, 5), Str(0, 5), Str(0, 5) + "-" + Str(401, 5),
+        Str(1, 3) + " / " + Str(3, 3)},
        238},
   };
   for (const Screen& screen : screens) {
@@ -775,19 +740,17 @@ TEST(ModelEditor, TheStatusAndHelpTextsInBothLanguages) {
     ASSERT_EQ(result.status, 250) << result.standard_error;
     const auto shot = ReadPng((dir.path() / "e.png").string());
     ASSERT_EQ(shot.width, 640);
-    for (std::size_t line = 0; line < screen.status.size(); ++line) {
-      EXPECT_EQ(TextMismatch(shot, font, 430, 10 + 10 * static_cast<int>(line), screen.status[line],
-                             kPalette[11]),
+    for (std::size_t line = 0; line < screen.values.size(); ++line) {
+      EXPECT_EQ(TextMismatch(shot, font, 430, 10 + 10 * static_cast<int>(line),
+                             StatusLabel(line) + screen.values[line], kPalette[11]),
                 "");
     }
-    for (const Row& row : help) {
+    for (const auto& row : screen.english ? english_help : danish_help) {
       if (row.y == 410 && screen.samples > 15000) {
         EXPECT_EQ(CountColour(shot, 430, 410, 639, 417, kPalette[11]), 0) << "no Space row";
         continue;
       }
-      EXPECT_EQ(TextMismatch(shot, font, 430, row.y, screen.english ? row.english : row.danish,
-                             kPalette[11]),
-                "");
+      EXPECT_EQ(TextMismatch(shot, font, 430, row.y, row.text, kPalette[11]), "");
     }
     // The marker, left of the wave area, which starts at x = 20.
     const std::string marker = TextMismatch(shot, font, 4, screen.marker_y, "->", kPalette[11]);
@@ -814,9 +777,11 @@ TEST(ModelEditor, TheParameterViewShowsTheLoadedHeader) {
       const std::string text = Str(n, 3) + " : " + Str(file[static_cast<std::size_t>(p - 1)], 3);
       EXPECT_EQ(TextMismatch(shot, font, 450, y, text, kPalette[11]), "");
     }
-    EXPECT_EQ(
-        TextMismatch(shot, font, 450, 340, english ? "Press a key" : "Tryk en tast", kPalette[11]),
-        "");
+    // The view's last text is its key prompt.
+    const auto prompt =
+        testing::GoldenGraphicsTexts(english ? "editor_parameters.en" : "editor_parameters.da");
+    ASSERT_FALSE(prompt.empty());
+    EXPECT_EQ(TextMismatch(shot, font, 450, 340, prompt.back().text, kPalette[11]), "");
     EXPECT_EQ(CountColour(shot, 430, 0, 449, 479, kPalette[11]), 0) << "the panel is cleared";
   }
 }
@@ -838,7 +803,8 @@ TEST(ModelEditor, TheColourKeysSkipTheColoursInUse) {
   ASSERT_EQ(result.status, 250) << result.standard_error;
   const auto a = ReadPng((dir.path() / "a.png").string());
   EXPECT_EQ(a.At(300, 470), kPalette[1]);
-  EXPECT_EQ(TextMismatch(a, font, 430, 10, "x   : " + Str(100, 5), kPalette[13], kPalette[1]), "");
+  EXPECT_EQ(TextMismatch(a, font, 430, 10, StatusLabel(0) + Str(100, 5), kPalette[13], kPalette[1]),
+            "");
   // The block 0..99 in the text colour, the rest of the page in the wave colour.
   EXPECT_GT(CountColour(a, 22, 20, 210, 300, kPalette[13]), 100);
   EXPECT_GT(CountColour(a, 230, 20, 419, 300, kPalette[14]), 100);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "support/generator_model.h"
+#include "support/golden.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -513,9 +515,13 @@ ExpectedPlot PlotOf(const std::vector<model::Sample>& samples, Real length, int 
   return plot;
 }
 
-// `key_prompt`: the overtone generator's "Press a key" stands at (4, 4) in the 8x8 font.
+// `key_prompt`: the overtone generator's English key prompt stands at (4, 4) in the 8x8
+// font.
 void ExpectShot(const std::string& path, const ExpectedPlot& plot, int style, int width, int height,
                 bool key_prompt) {
+  const auto prompt = testing::GoldenGraphicsTexts("overtones_key_prompt.en");
+  ASSERT_EQ(prompt.size(), 1u);
+  const int prompt_width = 8 * static_cast<int>(prompt[0].text.size());
   const testing::RgbImage shot = ReadPng(path);
   ASSERT_EQ(shot.width, width);
   ASSERT_EQ(shot.height, height);
@@ -531,7 +537,7 @@ void ExpectShot(const std::string& path, const ExpectedPlot& plot, int style, in
       const uint32_t colour = shot.At(x, y);
       if (colour == 0x000000) continue;
       const Pixel p{x, y};
-      if (key_prompt && x >= 4 && x < 4 + 8 * 11 && y >= 4 && y < 12) {
+      if (key_prompt && x >= 4 && x < 4 + prompt_width && y >= 4 && y < 12) {
         prompt_pixels += colour == kPlotColour;
         continue;
       }

@@ -1,8 +1,9 @@
 // The text screens of the menu, the name prompt, the forms and the dialogues, compared
 // cell for cell with a small console model that replays what each screen writes: where
-// the cursor goes, which text overwrites which, what the typed answers cover. Colours
-// are checked pixel for pixel in screenshots; the order of the screens (what follows
-// each answer) is checked through dumps taken along a key script.
+// the cursor goes, which text overwrites which, what the typed answers cover. The texts
+// it writes are the golden screens' (tests/golden). Colours are checked pixel for pixel
+// in screenshots; the order of the screens (what follows each answer) is checked through
+// dumps taken along a key script.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 #include "base/codepage.h"
 #include "platform/frontend/console_fonts.h"
+#include "support/golden.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -118,162 +120,101 @@ std::string Pad(const std::string& utf8, std::size_t width) {
 
 enum Lang { kDanish = 0, kEnglish = 1 };
 
-const char* Pick(Lang lang, const char* danish, const char* english) {
-  return lang == kEnglish ? english : danish;
+// The program's texts come from the golden screens (tests/golden); where the model puts
+// them, how wide it writes them and what they cover is its own.
+testing::GoldenScreen Golden(const std::string& screen, Lang lang) {
+  return testing::GoldenScreen(screen + (lang == kEnglish ? ".en" : ".da"));
 }
 
+// The title on row 2 and the nine entries on every second row from row 4; the F7 entry,
+// the seventh, only with a help file.
 void MainMenu(Console& screen, Lang lang, bool help_file) {
+  const auto golden = Golden("main_menu", lang);
   screen.Clear();
   screen.WriteLine();
-  screen.WriteLine(" * * * * * * * * * * *  S O N O F L E T  Vers. 1.11  * * * * * * * * * * * *");
-  const std::vector<std::pair<const char*, const char*>> entries = {
-      {"  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse.",
-       "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more."},
-      {"  <F2>  Sinusmodulation med akkumulerede overtoner og afledninger.",
-       "  <F2>  Sine modulation with multiple overtones."},
-      {"  <F3>  Hvid støj. ", "  <F3>  White noise. "},
-      {"  <F4>  Brugerdefinérbar \"patch\".", "  <F4>  User definable patch."},
-      {"  <F5>  Spil skala med sidst dannede \"patch\". ",
-       "  <F5>  Play scale with last created patch. "},
-      {"  <F6>  Indstil vibrato, tremolo m.m.",
-       "  <F6>  Set vibrato, tremolo and other patch parameters."},
-      {"  <F7>  Læs hjælpefil.", "  <F7>  Read help file."},
-      {"  <F8>  English screen dialogue. ", "  <F8>  Dansk skærmdialog."},
-      {"  <ESC> Afslut program.", "  <ESC> Exit program."},
-  };
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i == 6 && !help_file) continue;
+  screen.WriteLine(golden.Row(2));
+  for (int entry = 0; entry < 9; ++entry) {
+    if (entry == 6 && !help_file) continue;
     screen.WriteLine();
-    screen.WriteLine(Pick(lang, entries[i].first, entries[i].second));
+    screen.WriteLine(golden.Row(4 + 2 * entry));
   }
 }
 
 // The name prompt with `typed` echoed but not yet ended.
 void NamePrompt(Console& screen, Lang lang, int choice, const std::string& typed) {
+  const auto golden = Golden(choice == 4 ? "name_prompt_user" : "name_prompt", lang);
   screen.Clear();
   screen.At(1, 15);
-  screen.WriteLine(Pad(Pick(lang, " Indtast filnavn (eventuelt efterfulgt af frekvens).",
-                            " Enter file name (optionally followed by the frequency)."),
-                       76));
-  screen.WriteLine(Pad(Pick(lang, " Tast  *  for at vende tilbage til programmets hovedmenu.",
-                            " Press  *  to return to the main menu."),
-                       76));
+  screen.WriteLine(Pad(golden.Row(15), 76));
+  screen.WriteLine(Pad(golden.Row(16), 76));
   screen.At(4, 3);
-  if (choice == 4) {
-    screen.Write(Pick(lang, " Filnavn - ud           : ", " File name - out        : "));
-  } else {
-    screen.Write(Pick(lang, " Filnavn                : ", " File name              : "));
-  }
+  screen.Write(golden.Cells(4, 3, 26));
   screen.At(30, 3);
   screen.Write(typed);
 }
 
-using HelpLines = std::vector<std::pair<const char*, const char*>>;
-
-// A dialogue's help block from (1, 15), each line padded to its width, then its label and
-// the typed answer on the prompt row. `width_of` gives a line's width by its index.
+// A dialogue's help block of `lines` lines from (1, 15), each padded to its width, then
+// its label of `label_width` from column 4 and the typed answer from column 30 on the
+// prompt row. `width_of` gives a line's width by its index.
 template <typename WidthOf>
-void HelpBlockAndPrompt(Console& screen, Lang lang, const HelpLines& help, WidthOf width_of,
-                        int prompt_row, const char* danish_label, const char* english_label,
+void HelpBlockAndPrompt(Console& screen, const testing::GoldenScreen& golden, int lines,
+                        WidthOf width_of, int prompt_row, std::size_t label_width,
                         const std::string& typed) {
   screen.At(1, 15);
-  for (std::size_t i = 0; i < help.size(); ++i) {
-    screen.WriteLine(Pad(Pick(lang, help[i].first, help[i].second), width_of(i)));
-  }
+  for (int i = 0; i < lines; ++i) screen.WriteLine(Pad(golden.Row(15 + i), width_of(i)));
   screen.At(4, prompt_row);
-  screen.Write(Pick(lang, danish_label, english_label));
+  screen.Write(golden.Cells(4, prompt_row, label_width));
   screen.At(30, prompt_row);
   screen.Write(typed);
 }
 
+// The label shows the default 50 that the answer is typed over.
 void AsymmetryEntry(Console& screen, Lang lang, const std::string& typed) {
-  const HelpLines help = {
-      {" Indtast asymmetrisk afvigelse. (50=symmetrisk).",
-       " Enter asymmetric deviation (50=symmetric)."},
-      {"", ""},
-      {" Det er muligt at indtaste to værdier (adskilt med mellemrum).",
-       " You can enter two values (seperated by spaces)."},
-      {" Eksempelvis: 30 60  , hvorefter lyden vil indeholde dobbelt asymmetri.",
-       " For example: 30 60  , meaning that the sound will contain double asymmetry."},
-      {" Hvis der tastes >, < eller = før værdierne, opnås en tidsforskydning.",
-       " If you enter >, < or = before the value(s), you will obtain an offset."},
-      {" Hvis der tastes - før værdierne, vil lydkarakteristikken blive ændret.",
-       " If you enter - before the value(s), the sound characteristics is changed."},
-  };
   HelpBlockAndPrompt(
-      screen, lang, help, [](std::size_t) -> std::size_t { return 76; }, 6,
-      " Symmetri               : 50", " Symmetry               : 50", typed);
+      screen, Golden("basic_shapes_asymmetry", lang), 6, [](int) -> std::size_t { return 76; }, 6,
+      28, typed);
 }
 
 void PowerEntry(Console& screen, Lang lang, const std::string& typed) {
-  const HelpLines help = {
-      {" Indtast potens. ( < 1 = mere rund form / > 1 = mere spids form).",
-       " Enter power. ( < 1 = more flat shape / > 1 = more sharp shape)."},
-      {"", ""},
-      {"", ""},
-      {" Det er muligt at indtaste to værdier (adskilt med mellemrum).",
-       " It is possible to enter two values (seperated by spaces)."},
-      {" Eks.: 0.7 1.5 , hvorefter lyden vil indeholde dobbelt eksp.afvigelse.",
-       " Ex.:  0.7 1.5 , which means that the sound will contain double deviation."},
-      {" >, <, = og - før potensen laver specialeffekter og kan kombineres.",
-       " >, <, = and - preceding the power makes special effects and can be combined."},
-  };
   HelpBlockAndPrompt(
-      screen, lang, help, [](std::size_t) -> std::size_t { return 77; }, 8,
-      " Potens                 : 1", " Power                  : 1", typed);
+      screen, Golden("basic_shapes_power", lang), 6, [](int) -> std::size_t { return 77; }, 8, 27,
+      typed);
 }
 
 void InputNames(Console& screen, Lang lang, const std::string& typed) {
-  const HelpLines help = {
-      {" Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").",
-       " Enter name of the file to be used as basic waveform."},
-      {" Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2.",
-       " You can enter two file names followed by the influence (0-100) for file #2."},
-      {" Hvis der tastes \"+\" efter filnavn nr. 2, vil denne lægges i forlængelse.",
-       " If entering \"+\" after the second file name, the file#2 will be appended."},
-      {" Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke",
-       " If entering \">\" or \"<\" after the second file name, the file#2 will become"},
-      {" (\"<\"=absolut lydstyrke) for data i fil nr. 1.",
-       " the volume (\"<\"=absolute volume) of the data of file#1."},
-  };
   // The fourth Danish line is padded to 75 only.
-  const auto width_of = [lang](std::size_t i) -> std::size_t {
+  const auto width_of = [lang](int i) -> std::size_t {
     return i == 3 && lang == kDanish ? 75 : 76;
   };
-  HelpBlockAndPrompt(screen, lang, help, width_of, 6,
-                     " Filnavn - ind          : ", " File name - in         : ", typed);
+  HelpBlockAndPrompt(screen, Golden("input_names", lang), 5, width_of, 6, 26, typed);
 }
 
 // One field of the overtone dialogue on row `row`: its help line, its prompt, the answer.
 enum Field { kOvertone, kFactor, kOffset, kPower };
 void OvertoneField(Console& screen, Lang lang, int row, Field field, const std::string& typed,
                    bool ended = true) {
-  struct Text {
-    const char* danish_help;
-    const char* english_help;
+  struct Layout {
+    const char* screen;  // the golden screen that asks for the field on row 2
     int column;
-    const char* danish_prompt;
-    const char* english_prompt;
+    std::size_t prompt_width;
+    std::size_t danish_help_width;
+    std::size_t english_help_width;
   };
-  const std::array<Text, 4> texts = {{
-      {" Indtast overtone (1=grundtonen / ingen indtastning danner \"patch\").         ",
-       " Enter overtone (1=basic tone / nothing entered starts creation of patch).", 2,
-       "Overtone: ", "Overtone: "},
-      {" Vægtning er den indflydelse, (over)tonen har på den samlede lyd. (1=fuld). ",
-       " Factor is the influence, the (over)tone has in the waveform. (1=total).    ", 22,
-       "Vægtning: ", "Factor  : "},
-      {" Forskydningen, som den valgte (over)tone har i forhold til 0. (0-100).     ",
-       " The offset, the chosen (over)tone will have in relation to 0. (0-100).     ", 42,
-       "Forskyd: ", "Offset : "},
-      {" Den valgte (over)tone kan opløftes til en potens.                          ",
-       " The chosen (over)tone could be raised to a power.                          ", 56,
-       "  Potens: ", "  Power : "},
+  // The help lines are padded to cover the one before; the English overtone line is
+  // shorter than the rest.
+  constexpr std::array<Layout, 4> kLayouts = {{
+      {"overtones_overtone", 2, 10, 77, 74},
+      {"overtones_factor", 22, 10, 76, 76},
+      {"overtones_offset", 42, 9, 76, 76},
+      {"overtones_power", 56, 10, 76, 76},
   }};
-  const Text& text = texts[static_cast<std::size_t>(field)];
+  const Layout& layout = kLayouts[static_cast<std::size_t>(field)];
+  const auto golden = Golden(layout.screen, lang);
   screen.At(1, 25);
-  screen.Write(Pick(lang, text.danish_help, text.english_help));
-  screen.At(text.column, row);
-  screen.Write(Pick(lang, text.danish_prompt, text.english_prompt));
+  screen.Write(
+      Pad(golden.Row(25), lang == kEnglish ? layout.english_help_width : layout.danish_help_width));
+  screen.At(layout.column, row);
+  screen.Write(golden.Cells(layout.column, 2, layout.prompt_width));
   if (ended) {
     screen.Answer(typed);
   } else {
@@ -281,26 +222,27 @@ void OvertoneField(Console& screen, Lang lang, int row, Field field, const std::
   }
 }
 
-std::string FormLabel(const std::string& name) {
-  return Pad("  " + Pad(name, 12) + ":", 26);
+// A form row's label: its name and the blanks before the value in column 27.
+std::string FormLabel(const testing::GoldenScreen& form, int row) {
+  return form.Cells(1, row, 26);
 }
 
-std::string ParameterName(std::size_t k) {
-  if (k < 3) return "Vibrato #" + std::to_string(k + 1);
-  if (k < 6) return "Tremolo #" + std::to_string(k - 2);
-  if (k < 18) return "ADSR #" + std::to_string(k - 5);
-  return "Balance";
-}
-
-// The parameter form as it stands before the length answer.
+// The parameter form as it stands before the length answer: the length on row 2, the
+// 19 parameters below it.
 void ParameterForm(Console& screen, Lang lang, int length_shown,
                    const std::array<unsigned, 19>& values) {
+  const auto form = Golden("parameter_form", lang);
   screen.Clear();
   screen.WriteLine();
-  screen.WriteLine(FormLabel(Pick(lang, "Længde", "Length")) + std::to_string(length_shown));
+  screen.WriteLine(FormLabel(form, 2) + std::to_string(length_shown));
   for (std::size_t k = 0; k < 19; ++k) {
-    screen.WriteLine(FormLabel(ParameterName(k)) + std::to_string(values[k]));
+    screen.WriteLine(FormLabel(form, 3 + static_cast<int>(k)) + std::to_string(values[k]));
   }
+}
+
+// The help viewer's page prompt; both languages' prompts are 68 characters wide.
+std::string HelpPrompt(Lang lang) {
+  return Pad(Golden("help_prompt", lang).Row(3), 68);
 }
 
 constexpr std::array<unsigned, 19> kDefaultParameters = {
@@ -324,7 +266,7 @@ bool ShowsHelpRow(const ScratchDirectory& dir, const std::string& dump) {
   return lines.size() > 15 && lines[15].find("<F7>") != std::string::npos;
 }
 
-// The model's strings are the program's texts; their lengths are fixed by the layout.
+// The golden files' texts fit the layout the model places them in.
 TEST(ModelTexts, LabelsAndHelpLinesHaveTheirWidths) {
   Console screen;
   NamePrompt(screen, kEnglish, 1, "");
@@ -557,8 +499,9 @@ TEST(FormScreens, TheParameterFormAsTypedAndOnTheNextVisit) {
     ExpectScreen(dir, "typed.txt", model);
     model.Answer("");
     model.At(1, 3);
+    const auto form = Golden("parameter_form", lang);
     for (std::size_t k = 0; k < 19; ++k) {
-      model.WriteLine(FormLabel(ParameterName(k)) + std::to_string(values[k]));
+      model.WriteLine(FormLabel(form, 3 + static_cast<int>(k)) + std::to_string(values[k]));
     }
     ExpectScreen(dir, "rows.txt", model);
     model.At(17, 3);
@@ -637,8 +580,7 @@ TEST(FormScreens, HelpPagesWrapScrollAndPrompt) {
     model.WriteLine(too_long.substr(0, 255));  // the rest of a longer line is skipped
     for (int i = 1; i <= 22; ++i) model.WriteLine("line " + std::to_string(i));
     model.WriteLine();
-    model.Write(lang == kEnglish ? std::string(36, ' ') + "Press a key to continue...      "
-                                 : std::string(36, ' ') + "Tryk en tast for at fortsætte...");
+    model.Write(HelpPrompt(lang));
     ExpectScreen(dir, "page1.txt", model);
     model.Clear();
     model.WriteLine();
@@ -737,8 +679,9 @@ TEST(Sequences, TheLastPatchNameSurvivesTheUserPatch) {
 }
 
 uint32_t Word32(const std::vector<uint8_t>& bytes, std::size_t offset) {
-  return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
-         (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+  uint32_t word = 0;
+  for (std::size_t i = 4; i-- > 0;) word = (word << 8) | bytes[offset + i];
+  return word;
 }
 
 // The loop start of a loaded patch belongs to that patch: the next menu choice starts
@@ -1050,16 +993,25 @@ TEST(Sequences, TheOvertonePromptStandsAtTheTopLeftOfTheGraphicsScreen) {
   const BitmapFont& font = std::get<ConsoleFonts>(fonts).font8x8;
   struct Case {
     const char* keys;  // up to the end-of-run key wait
-    std::string text;  // at (4, 4); F1 and F3 wait without a prompt
+    Lang lang;
+    int choice;
+    bool prompt;  // F1 and F3 wait without a prompt
   };
   const std::vector<Case> cases = {
-      {"F2 \"p\" Enter \"1\" Enter Enter Enter Enter Enter", "Tryk en tast"},
-      {"F8 F2 \"p\" Enter \"3\" Enter \"-1\" Enter Enter Enter Enter", "Press a key"},
-      {"F1 \"p\" Enter Enter Enter", ""},
-      {"F8 F3 \"p\" Enter", ""},
+      {"F2 \"p\" Enter \"1\" Enter Enter Enter Enter Enter", kDanish, 2, true},
+      {"F8 F2 \"p\" Enter \"3\" Enter \"-1\" Enter Enter Enter Enter", kEnglish, 2, true},
+      {"F1 \"p\" Enter Enter Enter", kDanish, 1, false},
+      {"F8 F3 \"p\" Enter", kEnglish, 3, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
+    std::string text;  // CP865
+    if (c.prompt) {
+      const auto golden = testing::GoldenGraphicsTexts(std::string("overtones_key_prompt.") +
+                                                       (c.lang == kEnglish ? "en" : "da"));
+      ASSERT_EQ(golden.size(), 1u);
+      text = Utf8ToCp865(golden[0].text);
+    }
     ScratchDirectory dir;
     dir.Write("sonoflet.col", "0\n1\n15\n2\n12\n13\n1\n");
     const auto result = RunScript(
@@ -1075,9 +1027,9 @@ TEST(Sequences, TheOvertonePromptStandsAtTheTopLeftOfTheGraphicsScreen) {
         const int glyph_y = y - 4;
         bool ink = false;
         if (glyph_x >= 0 && glyph_y >= 0 && glyph_y < 8 &&
-            glyph_x / 8 < static_cast<int>(c.text.size())) {
+            glyph_x / 8 < static_cast<int>(text.size())) {
           const auto glyph =
-              font.Glyph(static_cast<uint8_t>(c.text[static_cast<std::size_t>(glyph_x / 8)]));
+              font.Glyph(static_cast<uint8_t>(text[static_cast<std::size_t>(glyph_x / 8)]));
           ink = (glyph[static_cast<std::size_t>(glyph_y)] >> (7 - glyph_x % 8)) & 1;
         }
         if (image.At(x, y) != kVga[ink ? 13 : 2]) ++wrong;
@@ -1085,10 +1037,9 @@ TEST(Sequences, TheOvertonePromptStandsAtTheTopLeftOfTheGraphicsScreen) {
     }
     EXPECT_EQ(wrong, 0);
     // One key ends the run and the name prompt of the same choice follows.
-    const auto next = SplitLines(dir.Read("next.txt"));
-    ASSERT_GT(next.size(), 3u);
-    EXPECT_NE(next[2].find(c.keys[0] == 'F' && c.keys[1] == '8' ? "File name" : "Filnavn"),
-              std::string::npos);
+    Console model;
+    NamePrompt(model, c.lang, c.choice, "");
+    ExpectScreen(dir, "next.txt", model);
   }
 }
 

@@ -3,44 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 
 namespace sonoflet {
 namespace {
 
+using testing::GoldenScreen;
+using testing::MatchesGoldenScreen;
 using testing::ParameterFileBytes;
 using testing::RunScript;
 using testing::RunSonoflet;
 using testing::ScratchDirectory;
 using testing::SplitLines;
 
+// The menu in its golden form in both languages; whether F7 is offered depends on the
+// help file (installed ones count too), and the last two entries follow it.
 TEST(MainMenu, ShowsTheMenuInDanishAndAfterF8InEnglish) {
   ScratchDirectory dir;
   const auto result = RunScript(dir, "@text=danish.txt F8 @text=english.txt Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  const auto danish = SplitLines(dir.Read("danish.txt"));
-  ASSERT_EQ(danish.size(), 25u);
-  EXPECT_EQ(danish[0], "");
-  EXPECT_EQ(danish[1],
-            " * * * * * * * * * * *  S O N O F L E T  Vers. 1.11  * * * * * * * * * * * *");
-  EXPECT_EQ(danish[3],
-            "  <F1>  Generering af trekant, savtak, firkant, puls og afledninger af disse.");
-  EXPECT_EQ(danish[7], "  <F3>  Hvid støj.");
-  EXPECT_EQ(danish[9], "  <F4>  Brugerdefinérbar \"patch\".");
-  EXPECT_EQ(danish[11], "  <F5>  Spil skala med sidst dannede \"patch\".");
-  const auto english = SplitLines(dir.Read("english.txt"));
-  EXPECT_EQ(english[3],
-            "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
-  EXPECT_EQ(english[5], "  <F2>  Sine modulation with multiple overtones.");
-  EXPECT_EQ(english[13], "  <F6>  Set vibrato, tremolo and other patch parameters.");
-  // Whether F7 is offered depends on the help file; the last two entries follow it.
-  const bool danish_help = danish[15] == "  <F7>  Læs hjælpefil.";
-  EXPECT_EQ(danish[danish_help ? 17 : 15], "  <F8>  English screen dialogue.");
-  EXPECT_EQ(danish[danish_help ? 19 : 17], "  <ESC> Afslut program.");
-  const bool english_help = english[15] == "  <F7>  Read help file.";
-  EXPECT_EQ(english[english_help ? 17 : 15], "  <F8>  Dansk skærmdialog.");
-  EXPECT_EQ(english[english_help ? 19 : 17], "  <ESC> Exit program.");
+  for (const auto& [dump, golden_name] :
+       {std::pair{"danish.txt", "main_menu.da"}, std::pair{"english.txt", "main_menu.en"}}) {
+    SCOPED_TRACE(dump);
+    auto shown = SplitLines(dir.Read(dump));
+    ASSERT_EQ(shown.size(), 25u);
+    auto golden = GoldenScreen(golden_name).Rows();
+    if (shown[15] != golden[15]) golden.erase(golden.begin() + 14, golden.begin() + 16);
+    golden.resize(25);
+    EXPECT_EQ(shown, golden);
+  }
 }
 
 TEST(MainMenu, F5AndEscapeWriteTheParameterFileAndEndWithZeroAndNine) {
@@ -62,9 +55,8 @@ TEST(MainMenu, PlainCharactersSemicolonToBActAsF1ToF8) {
   // '>' acts as F4 (the user-defined patch) and asks for the output name.
   const auto result = RunScript(dir, "\">\" @text=prompt.txt \"*\" Enter \"B\" @text=menu.txt Esc");
   EXPECT_EQ(result.status, 9);
-  EXPECT_EQ(SplitLines(dir.Read("prompt.txt"))[2], "    Filnavn - ud           :");
-  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[3],
-            "  <F1>  Creating triangle-, sawtooth-, square-, pulsemodulation and more.");
+  EXPECT_TRUE(MatchesGoldenScreen("name_prompt_user.da", dir.Read("prompt.txt")));
+  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[3], GoldenScreen("main_menu.en").Row(4));
 }
 
 TEST(NamePrompt, AnEmptyAnswerMakesTheDefaultPatchAndStarReturnsToTheMenu) {
@@ -72,13 +64,10 @@ TEST(NamePrompt, AnEmptyAnswerMakesTheDefaultPatchAndStarReturnsToTheMenu) {
   const auto result =
       RunScript(dir, "F3 @text=prompt.txt Enter Space \"*\" Enter @text=menu.txt Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
-  const auto prompt = SplitLines(dir.Read("prompt.txt"));
-  EXPECT_EQ(prompt[2], "    Filnavn                :");
-  EXPECT_EQ(prompt[14], " Indtast filnavn (eventuelt efterfulgt af frekvens).");
-  EXPECT_EQ(prompt[15], " Tast  *  for at vende tilbage til programmets hovedmenu.");
+  EXPECT_TRUE(MatchesGoldenScreen("name_prompt.da", dir.Read("prompt.txt")));
   EXPECT_TRUE(dir.Exists("sonoflet.pat"));
   EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 sonoflet\r\n");
-  EXPECT_TRUE(SplitLines(dir.Read("menu.txt"))[1].starts_with(" * * * * * * * * * * *  S O N O"));
+  EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[1], GoldenScreen("main_menu.da").Row(2));
 }
 
 TEST(NamePrompt, TheLastPatchFileNamesEachAcceptedPatchAndStarLeavesItAlone) {
@@ -88,9 +77,7 @@ TEST(NamePrompt, TheLastPatchFileNamesEachAcceptedPatchAndStarLeavesItAlone) {
   EXPECT_EQ(result.status, 9) << result.standard_error;
   EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 bell\r\n");
   EXPECT_TRUE(dir.Exists("bell.pat"));
-  EXPECT_EQ(SplitLines(dir.Read("prompt.txt"))[2], "    File name              :");
-  EXPECT_EQ(SplitLines(dir.Read("prompt.txt"))[14],
-            " Enter file name (optionally followed by the frequency).");
+  EXPECT_TRUE(MatchesGoldenScreen("name_prompt.en", dir.Read("prompt.txt")));
 
   result = RunScript(dir, "F3 \"*\" Enter Esc");
   EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 bell\r\n");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -49,7 +50,8 @@ TEST(Shots, TextDumpsAreTwentyFiveUtf8Lines) {
   EXPECT_NE(result.standard_error.find("key script ended"), std::string::npos);
   const std::string typed = dir.Read("typed.txt");
   EXPECT_EQ(std::count(typed.begin(), typed.end(), '\n'), 25);
-  EXPECT_NE(typed.find("    File name              : æble\n"), std::string::npos);
+  EXPECT_NE(typed.find(testing::GoldenScreen("name_prompt.en").Row(3) + " æble\n"),
+            std::string::npos);
   EXPECT_EQ(dir.Read("end.txt"), typed);  // written on exit, also when the script ran out
 }
 

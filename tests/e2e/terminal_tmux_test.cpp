@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/golden.h"
 #include "support/run_program.h"
 
 namespace sonoflet::testing {
@@ -162,30 +163,34 @@ class TerminalFrontEndTest : public ::testing::Test {
 };
 
 TEST_F(TerminalFrontEndTest, MenuLanguageNoisePatchAndEscape) {
+  // The menu's title, F3 and Esc entries; the name prompt's help line and label.
+  const GoldenScreen danish_menu("main_menu.da");
+  const GoldenScreen english_menu("main_menu.en");
+  const GoldenScreen name_prompt("name_prompt.en");
   TmuxSession session(directory_, 80, 25, "--text-dump=last.txt");
-  std::string screen = session.WaitForText("S O N O F L E T  Vers. 1.11");
-  EXPECT_NE(screen.find("<F3>  Hvid støj."), std::string::npos) << screen;
-  EXPECT_NE(screen.find("<ESC> Afslut program."), std::string::npos) << screen;
+  std::string screen = session.WaitForText(danish_menu.Row(2));
+  EXPECT_NE(screen.find(danish_menu.Row(8)), std::string::npos) << screen;
+  EXPECT_NE(screen.find(danish_menu.Row(20)), std::string::npos) << screen;
 
   session.Keys("F8");
-  screen = session.WaitForText("<F3>  White noise.");
-  EXPECT_NE(screen.find("<ESC> Exit program."), std::string::npos) << screen;
+  screen = session.WaitForText(english_menu.Row(8));
+  EXPECT_NE(screen.find(english_menu.Row(20)), std::string::npos) << screen;
 
   session.Keys("F3");
-  session.WaitForText("Enter file name (optionally followed by the frequency).");
+  session.WaitForText(name_prompt.Row(15));
   session.Type("hiss");
-  session.WaitForText("File name              : hiss");
+  session.WaitForText(name_prompt.Row(3) + " hiss");
   session.Keys("Enter");
   // The graphics screen, drawn in braille dots, replaces the prompt.
-  screen = session.WaitForScreen([](const std::string& s) {
-    return HasBraille(s) && s.find("Enter file name") == std::string::npos;
+  screen = session.WaitForScreen([&](const std::string& s) {
+    return HasBraille(s) && s.find(name_prompt.Row(15)) == std::string::npos;
   });
 
   session.Keys("Space");  // the key that ends the run
-  session.WaitForText("Enter file name");
+  session.WaitForText(name_prompt.Row(15));
   session.Type("*");
   session.Keys("Enter");
-  session.WaitForText("<F3>  White noise.");
+  session.WaitForText(english_menu.Row(8));
   session.Keys("Escape");
 
   EXPECT_EQ(session.WaitForExit(), 9);
@@ -200,12 +205,15 @@ TEST_F(TerminalFrontEndTest, MenuLanguageNoisePatchAndEscape) {
 }
 
 TEST_F(TerminalFrontEndTest, SmallTerminalHintGoesWhenTheTerminalGrows) {
+  // The menu's title, cut to the narrow terminal, and its Esc entry.
+  const GoldenScreen menu("main_menu.da");
   TmuxSession session(directory_, 60, 20);
   const std::string screen = session.WaitForText("sonoflet needs an 80x25 terminal");
-  EXPECT_NE(screen.find("S O N O F L E T"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(menu.Cells(1, 2, 60)), std::string::npos) << screen;
   session.Resize(80, 25);
-  session.WaitForScreen([](const std::string& s) {
-    return s.find("needs an 80x25") == std::string::npos && s.find("<ESC>") != std::string::npos;
+  session.WaitForScreen([&](const std::string& s) {
+    return s.find("needs an 80x25") == std::string::npos &&
+           s.find(menu.Row(20)) != std::string::npos;
   });
   session.Keys("Escape");
   EXPECT_EQ(session.WaitForExit(), 9);
@@ -225,7 +233,7 @@ TEST_F(TerminalFrontEndTest, RunTimeErrorRestoresTheTerminalThenReports) {
 // A signal that ends the program leaves the terminal as it found it.
 TEST_F(TerminalFrontEndTest, FatalSignalRestoresTheTerminal) {
   TmuxSession session(directory_, 80, 25);
-  session.WaitForText("S O N O F L E T");
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
   const pid_t program = session.ProgramId();
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, SIGTERM), 0);
@@ -239,7 +247,7 @@ TEST_F(TerminalFrontEndTest, FatalSignalRestoresTheTerminal) {
 TEST_F(TerminalFrontEndTest, HangUpEndsTheProgramAsEscapeDoes) {
   TmuxSession session(directory_, 80, 25);
   session.Keys("F3");
-  session.WaitForText("Filnavn");
+  session.WaitForText(GoldenScreen("name_prompt.da").Row(3));
   const pid_t program = session.ProgramId();
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, SIGHUP), 0);

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "platform/screen_text.h"
+#include "support/golden.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -121,6 +122,11 @@ TEST(EditorScreen, MarkerAndCursorLinePositions) {
   EXPECT_EQ(CursorLineX(f.state), 100);
 }
 
+// The number in a status line, after its label.
+std::string ValueOf(const StatusLine& line) {
+  return line.text.substr(line.text.find(": ") + 2);
+}
+
 TEST(EditorScreen, StatusLines) {
   ScreenFixture f;
   EditorState& editor = f.state.editor;
@@ -133,51 +139,54 @@ TEST(EditorScreen, StatusLines) {
   editor.end_mark = 345;
   f.state.wave.loop_end = 401;
   f.state.wave.loop_start = 7;
-  const auto lines = StatusLines(f.state);
-  const char* expected[] = {"x   :   223", "y   : 100",   "Hor.: 9",           "Ver.: 9",
-                            "Per.:   401", "Beg.:     7", "Mar.:    12-  345", "Side:   2 /   3"};
-  for (std::size_t i = 0; i < 8; ++i) {
-    EXPECT_EQ(lines[i].text, expected[i]);
-    EXPECT_EQ(lines[i].y, 10 * static_cast<int>(i + 1));
-  }
+  DrawStatusLines(f.state, f.test.graphics);
+  EXPECT_TRUE(testing::ProducesGoldenTexts("editor_status", f.test.GraphicsTexts()));
+
   editor.effect_parameter = -32768.0L / 328.0L;
   f.state.wave.loop_end = 200;
-  EXPECT_EQ(StatusLines(f.state)[1].text, "y   : -100");
-  EXPECT_EQ(StatusLines(f.state)[7].text, "Side:   2 /   1");
+  EXPECT_EQ(ValueOf(StatusLines(f.state)[1]), "-100");
+  EXPECT_EQ(ValueOf(StatusLines(f.state)[7]), "  2 /   1");
   editor.effect_parameter = 0.5L;  // rounded to even
-  EXPECT_EQ(StatusLines(f.state)[1].text, "y   :   0");
-
-  DrawStatusLines(f.state, f.test.graphics);
-  EXPECT_TRUE(f.HasText(430, 10, "x   :   223"));
+  EXPECT_EQ(ValueOf(StatusLines(f.state)[1]), "  0");
 }
 
+// The Space line (undo) stands at y = 410 only while undo is possible.
 TEST(EditorScreen, KeyHelpInBothLanguagesWithTheSpaceLineOnlyWithUndo) {
-  ScreenFixture f;
-  f.state.language = Language::kEnglish;
-  f.state.editor.undo_available = true;
-  ShowKeyHelp(f.state, f.test.graphics);
-  EXPECT_TRUE(f.HasText(430, 95, "INS/DEL : -> up/down"));
-  EXPECT_TRUE(f.HasText(430, 410, "SPACE : Undo"));
-  EXPECT_TRUE(f.HasText(430, 430, "Enter : Set beginning"));
+  for (const Language language : {Language::kEnglish, Language::kDanish}) {
+    const std::string golden =
+        std::string("editor_key_help.") + (language == Language::kEnglish ? "en" : "da");
+    SCOPED_TRACE(golden);
+    ScreenFixture with_undo;
+    with_undo.state.language = language;
+    with_undo.state.editor.undo_available = true;
+    ShowKeyHelp(with_undo.state, with_undo.test.graphics);
+    EXPECT_TRUE(testing::ProducesGoldenTexts(golden, with_undo.test.GraphicsTexts()));
 
-  ScreenFixture danish;
-  ShowKeyHelp(danish.state, danish.test.graphics);
-  EXPECT_TRUE(danish.HasText(430, 125, Cp865("Pil ve/hj bevæg markør")));
-  EXPECT_TRUE(danish.HasText(430, 420, "ESC   : Gem og afslut"));
-  for (const auto& placed : danish.test.graphics.Texts()) EXPECT_NE(placed.y, 410);
+    ScreenFixture without_undo;
+    without_undo.state.language = language;
+    ShowKeyHelp(without_undo.state, without_undo.test.graphics);
+    auto expected = testing::GoldenGraphicsTexts(golden);
+    std::erase_if(expected, [](const testing::GraphicsText& text) { return text.y == 410; });
+    EXPECT_EQ(without_undo.test.GraphicsTexts(), expected);
+  }
 }
 
 TEST(EditorScreen, ParameterViewShowsTheLoadedEnvelopeAndModulationBytes) {
-  ScreenFixture f;
-  f.state.wave.loaded_header[276] = 63;   // position 277
-  f.state.wave.loaded_header[288] = 5;    // position 289
-  f.state.wave.loaded_header[293] = 200;  // position 294
-  DrawParameterView(f.state, f.test.graphics);
-  EXPECT_TRUE(f.HasText(450, 132, "  8 :  63"));
-  EXPECT_TRUE(f.HasText(450, 36, "  2 :   5"));
-  EXPECT_TRUE(f.HasText(450, 96, "  7 : 200"));
-  EXPECT_TRUE(f.HasText(450, 264, " 19 :   0"));
-  EXPECT_TRUE(f.HasText(450, 340, "Tryk en tast"));
+  for (const Language language : {Language::kDanish, Language::kEnglish}) {
+    ScreenFixture f;
+    f.state.language = language;
+    f.state.wave.loaded_header[276] = 63;   // position 277
+    f.state.wave.loaded_header[288] = 5;    // position 289
+    f.state.wave.loaded_header[293] = 200;  // position 294
+    DrawParameterView(f.state, f.test.graphics);
+    EXPECT_TRUE(f.HasText(450, 132, "  8 :  63"));
+    EXPECT_TRUE(f.HasText(450, 36, "  2 :   5"));
+    EXPECT_TRUE(f.HasText(450, 96, "  7 : 200"));
+    EXPECT_TRUE(f.HasText(450, 264, " 19 :   0"));
+    EXPECT_TRUE(testing::ProducesGoldenTexts(
+        std::string("editor_parameters.") + (language == Language::kEnglish ? "en" : "da"),
+        f.test.GraphicsTexts()));
+  }
 }
 
 }  // namespace

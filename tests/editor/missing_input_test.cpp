@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "shell/driver.h"
 #include "shell/scratch_cwd.h"
+#include "support/golden.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -18,11 +21,11 @@ class RecordingClock : public Clock {
   TimeOfDay Now() override { return {}; }
   void DelayMs(int milliseconds) override {
     delayed_ms += milliseconds;
-    row20 = test_.Row(20);
+    screen = test_.Rows();
     graphics_open = test_.graphics.IsOpen();
   }
   long delayed_ms = 0;
-  std::string row20;
+  std::vector<std::string> screen;
   bool graphics_open = true;
 
  private:
@@ -32,10 +35,11 @@ class RecordingClock : public Clock {
 class MissingInput : public testing::InScratchDirectory {};
 
 TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
-  for (const auto& [keys, message] :
-       {std::pair{"F4 \"out\" Enter \"missing\" Enter \"*\" Enter Esc", "Filen findes ikke"},
+  for (const auto& [keys, golden] :
+       {std::pair{"F4 \"out\" Enter \"missing\" Enter \"*\" Enter Esc", "missing_input.da"},
         std::pair{"F8 F4 \"out\" Enter \"missing b +\" Enter \"*\" Enter Esc",
-                  "File is not found"}}) {
+                  "missing_input.en"}}) {
+    SCOPED_TRACE(golden);
     testing::TestPlatform test;
     RecordingClock clock(test);
     Platform platform{test.text, test.graphics, test.keyboard, clock};
@@ -43,7 +47,8 @@ TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
     test.keyboard.Type(keys);
     EXPECT_EQ(RunProgram(*state, platform, {}), 9);
     EXPECT_EQ(clock.delayed_ms, 5000);
-    EXPECT_EQ(clock.row20, std::string(" ") + message);
+    // The message on row 20 under the input line and its help.
+    EXPECT_TRUE(testing::ProducesGoldenScreen(golden, clock.screen));
     EXPECT_FALSE(clock.graphics_open);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "base/little_endian.h"
 #include "patchfile/patch_header.h"
+#include "support/golden.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
 
@@ -88,19 +89,14 @@ TEST(BasicShapesEntry, DialogueShowsItsTextsAndTakesBothLines) {
     state.language = language;
     platform.keyboard.Type("\"<30 60\" Enter \"0.7 1.5\" Enter");
     EnterBasicShapes(state, platform.platform);
-    const bool english = language == Language::kEnglish;
-    EXPECT_EQ(platform.Row(6), english ? "    Symmetry               : <30 60"
-                                       : "    Symmetri               : <30 60");
-    EXPECT_EQ(platform.Row(8), english ? "    Power                  : 0.7 1.5"
-                                       : "    Potens                 : 0.7 1.5");
+    const std::string language_suffix = language == Language::kEnglish ? ".en" : ".da";
+    const testing::GoldenScreen asymmetry("basic_shapes_asymmetry" + language_suffix);
+    const testing::GoldenScreen power("basic_shapes_power" + language_suffix);
+    // The answers are typed from column 30, over the shown defaults.
+    EXPECT_EQ(platform.Row(6), asymmetry.Cells(1, 6, 29) + "<30 60");
+    EXPECT_EQ(platform.Row(8), power.Cells(1, 8, 29) + "0.7 1.5");
     // The power help has overwritten the asymmetry help.
-    EXPECT_EQ(platform.Row(15),
-              english ? " Enter power. ( < 1 = more flat shape / > 1 = more sharp shape)."
-                      : " Indtast potens. ( < 1 = mere rund form / > 1 = mere spids form).");
-    EXPECT_EQ(platform.Row(20),
-              english
-                  ? " >, <, = and - preceding the power makes special effects and can be combined."
-                  : " >, <, = og - før potensen laver specialeffekter og kan kombineres.");
+    for (int row = 15; row <= 20; ++row) EXPECT_EQ(platform.Row(row), power.Row(row)) << row;
     EXPECT_EQ(state.basic_shapes.offset1, 0);
     EXPECT_EQ(state.basic_shapes.asymmetry2, 60.0L);
     EXPECT_EQ(state.basic_shapes.power2, 1.5L);
@@ -111,12 +107,8 @@ TEST(BasicShapesEntry, AsymmetryHelpBlock) {
   testing::TestPlatform platform;
   platform.text.GotoXY(1, 15);
   ShowAsymmetryHelp(platform.text, Language::kDanish);
-  EXPECT_EQ(platform.Row(15), " Indtast asymmetrisk afvigelse. (50=symmetrisk).");
-  EXPECT_EQ(platform.Row(16), "");
-  EXPECT_EQ(platform.Row(18),
-            " Eksempelvis: 30 60  , hvorefter lyden vil indeholde dobbelt asymmetri.");
-  EXPECT_EQ(platform.Row(20),
-            " Hvis der tastes - før værdierne, vil lydkarakteristikken blive ændret.");
+  const testing::GoldenScreen golden("basic_shapes_asymmetry.da");
+  for (int row = 15; row <= 20; ++row) EXPECT_EQ(platform.Row(row), golden.Row(row)) << row;
 }
 
 TEST(BasicShapes, StretchLengths) {

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/little_endian.h"
 #include "effects/signed_power.h"
 #include "patchfile/patch_header.h"
+#include "support/golden.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
 
@@ -49,6 +51,19 @@ TEST(OvertoneEntry, FieldsAndFormCodes) {
               1e-7);
 }
 
+// Row 2 of the golden screen that asks for the power, answered "1" and nothing else,
+// with these answers typed in from their columns instead.
+std::string PromptRow(const testing::GoldenScreen& golden,
+                      const std::vector<std::pair<int, std::string>>& answers) {
+  std::string row;
+  int column = 1;
+  for (const auto& [at, answer] : answers) {
+    row += golden.Cells(column, 2, static_cast<std::size_t>(at - column)) + answer;
+    column = at + static_cast<int>(answer.size());
+  }
+  return row + golden.From(column, 2);
+}
+
 TEST(OvertoneEntry, DialogueAsksRowByRowWithItsHelpLines) {
   testing::TestPlatform platform;
   ProgramState state;
@@ -63,11 +78,12 @@ TEST(OvertoneEntry, DialogueAsksRowByRowWithItsHelpLines) {
   EXPECT_EQ(state.overtones.Entry(2).number, 403);
   EXPECT_EQ(state.overtones.Entry(2).power2, 3);
   EXPECT_EQ(OvertoneCount(state.overtones), 2);
-  EXPECT_EQ(platform.Row(2), " Overtone: 2         Factor  : 0.5       Offset :        Power :");
-  EXPECT_EQ(platform.Row(4), " Overtone:");
+  const testing::GoldenScreen prompts("overtones_power.en");
+  const testing::GoldenScreen overtone("overtones_overtone.en");
+  EXPECT_EQ(platform.Row(2), PromptRow(prompts, {{12, "2"}, {32, "0.5"}}));
+  EXPECT_EQ(platform.Row(4), overtone.Row(2));
   // The overtone help is two characters shorter: the last two of the power help stay.
-  EXPECT_EQ(platform.Row(25),
-            " Enter overtone (1=basic tone / nothing entered starts creation of patch).");
+  EXPECT_EQ(platform.Row(25), overtone.Row(25));
   EXPECT_EQ(platform.keyboard.Remaining(), 0u);
 }
 
@@ -76,9 +92,8 @@ TEST(OvertoneEntry, DanishTextsAndTheirWidths) {
   ProgramState state;
   platform.keyboard.Type("\"1\" Enter Enter Enter Enter Enter");
   EnterOvertones(state, platform.platform);
-  EXPECT_EQ(platform.Row(2), " Overtone: 1         Vægtning:           Forskyd:        Potens:");
-  EXPECT_EQ(platform.Row(25),
-            " Indtast overtone (1=grundtonen / ingen indtastning danner \"patch\").");
+  EXPECT_EQ(platform.Row(2), testing::GoldenScreen("overtones_power.da").Row(2));
+  EXPECT_EQ(platform.Row(25), testing::GoldenScreen("overtones_overtone.da").Row(25));
   std::array<char, TextScreen::kColumns> buffer{};
   const std::string_view help = platform.text.RowText(25, buffer);
   EXPECT_EQ(help.find_last_not_of(' '), 67u);  // 68 characters, then blanks to column 77
@@ -341,11 +356,9 @@ TEST(OvertoneSynthesis, ShowsTheKeyPromptOnTheGraphicsScreen) {
     state.patch.menu_choice = MenuChoice::kOvertones;
     OutputFile file((directory.path() / "o.pat").string());
     SynthesizeOvertones(state, platform.platform, file);
-    ASSERT_FALSE(platform.graphics.Texts().empty());
-    const PlacedText& text = platform.graphics.Texts().back();
-    EXPECT_EQ(text.x, 4);
-    EXPECT_EQ(text.y, 4);
-    EXPECT_EQ(text.text, language == Language::kEnglish ? "Press a key" : "Tryk en tast");
+    EXPECT_TRUE(testing::ProducesGoldenTexts(
+        std::string("overtones_key_prompt.") + (language == Language::kEnglish ? "en" : "da"),
+        platform.GraphicsTexts()));
   }
 }
 

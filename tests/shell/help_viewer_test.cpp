@@ -10,6 +10,7 @@
 #include "base/codepage.h"
 #include "platform/headless/key_script.h"
 #include "scratch_cwd.h"
+#include "support/golden.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -18,8 +19,13 @@ namespace {
 using HelpViewing = testing::InScratchDirectory;
 using Screen = std::vector<std::string>;  // rows 1..25 without trailing blanks, UTF-8
 
-const std::string kDanishPrompt = std::string(36, ' ') + "Tryk en tast for at fortsætte...";
-const std::string kEnglishPrompt = std::string(36, ' ') + "Press a key to continue...";
+// The page prompts as the golden help page shows them on its row 3.
+std::string DanishPrompt() {
+  return testing::GoldenScreen("help_prompt.da").Row(3);
+}
+std::string EnglishPrompt() {
+  return testing::GoldenScreen("help_prompt.en").Row(3);
+}
 
 // Keys from a script; remembers the text screen each time a key is read.
 class RecordingKeyboard : public Keyboard {
@@ -81,9 +87,9 @@ TEST_F(HelpViewing, PagesBreakAtFormFeedLinesWithAPromptAndEndWithASilentWait) {
   const Viewing viewing = View(Language::kDanish, "Space F1 Space");
   ASSERT_EQ(viewing.screens.size(), 4u);  // two prompts, F1 read as two codes, end wait
   EXPECT_EQ(viewing.keys_left, 0u);
-  EXPECT_EQ(viewing.screens[0], Rows({"first", "second", "", kDanishPrompt}));
+  EXPECT_EQ(viewing.screens[0], Rows({"first", "second", "", DanishPrompt()}));
   // Each later page starts on row 2; an extended key at a prompt is read whole.
-  EXPECT_EQ(viewing.screens[1], Rows({"", "third", "", kDanishPrompt}));
+  EXPECT_EQ(viewing.screens[1], Rows({"", "third", "", DanishPrompt()}));
   EXPECT_EQ(viewing.screens[3], Rows({"", "", "fifth"}));
 }
 
@@ -91,7 +97,7 @@ TEST_F(HelpViewing, TheLanguageChoosesTheFileAndThePrompt) {
   scratch_.Write("sonoflet.eng", "english\n\f\n");
   const Viewing english = View(Language::kEnglish, "Space Space");
   ASSERT_EQ(english.screens.size(), 2u);
-  EXPECT_EQ(english.screens[0], Rows({"english", "", kEnglishPrompt}));
+  EXPECT_EQ(english.screens[0], Rows({"english", "", EnglishPrompt()}));
 
   // No Danish file: nothing is shown and no key is read.
   if (!FindHelpFile(Language::kDanish).empty()) GTEST_SKIP() << "a Danish help file is installed";
@@ -116,7 +122,7 @@ TEST_F(HelpViewing, FormFeedAndEmptyFiles) {
   scratch_.Write("sonoflet.txt", "\f\ntext\n");
   const Viewing first = View(Language::kDanish, "Space Space");
   ASSERT_EQ(first.screens.size(), 2u);
-  EXPECT_EQ(first.screens[0], Rows({"", kDanishPrompt}));
+  EXPECT_EQ(first.screens[0], Rows({"", DanishPrompt()}));
   EXPECT_EQ(first.screens[1], Rows({"", "text"}));
 
   // An empty file shows one empty line and waits.
@@ -232,7 +238,7 @@ TEST(ShippedHelpFiles, NoPageScrollsOnTheScreen) {
       if (p + 1 < file.pages.size()) {
         ASSERT_LE(top + lines.size() + 1, expected.size() - 1) << file.name << " page " << p + 1;
         expected[top + lines.size() + 1] =
-            file.language == Language::kEnglish ? kEnglishPrompt : kDanishPrompt;
+            file.language == Language::kEnglish ? EnglishPrompt() : DanishPrompt();
       } else {
         ASSERT_LE(top + lines.size(), expected.size() - 1) << file.name << " last page";
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/golden.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -58,16 +59,12 @@ TEST(EnterInputNames, ShowsTheHelpInBothLanguagesAndReadsTheLine) {
     EXPECT_EQ(EnterInputNames(state, test.platform), InputAnswer::kLoad);
     EXPECT_EQ(state.input.input_name2, "b");
     EXPECT_EQ(state.input.mix_weight, 20);
-    if (language == Language::kEnglish) {
-      EXPECT_EQ(test.Row(6), "    File name - in         : a b 20");
-      EXPECT_EQ(test.Row(15), " Enter name of the file to be used as basic waveform.");
-      EXPECT_EQ(test.Row(19), " the volume (\"<\"=absolute volume) of the data of file#1.");
-    } else {
-      EXPECT_EQ(test.Row(6), "    Filnavn - ind          : a b 20");
-      EXPECT_EQ(test.Row(15), " Indtast navn på fil, der skal være udgangpunkt (uden \".pat\").");
-      EXPECT_EQ(test.Row(18),
-                " Hvis \">\" eller \"<\" indtastes vil fil nr. 2's data bruges som lydstyrke");
-    }
+    // The help block and the label as the golden screen shows them, the answer from
+    // column 30.
+    const testing::GoldenScreen golden(language == Language::kEnglish ? "input_names.en"
+                                                                      : "input_names.da");
+    EXPECT_EQ(test.Row(6), golden.Cells(1, 6, 29) + "a b 20");
+    for (int row = 15; row <= 19; ++row) EXPECT_EQ(test.Row(row), golden.Row(row)) << row;
   }
 }
 

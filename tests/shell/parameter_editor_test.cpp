@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "scratch_cwd.h"
+#include "support/golden.h"
 #include "support/parameter_bytes.h"
 #include "support/test_platform.h"
 
@@ -11,7 +12,17 @@ namespace sonoflet {
 namespace {
 
 using ParameterForm = testing::InScratchDirectory;
+using testing::GoldenScreen;
 using testing::TestPlatform;
+
+const char* FormScreen(Language language) {
+  return language == Language::kEnglish ? "parameter_form.en" : "parameter_form.da";
+}
+
+// A row's label, up to the value in column 27.
+std::string Label(int row, Language language = Language::kDanish) {
+  return GoldenScreen(FormScreen(language)).Cells(1, row, 26);
+}
 
 // The 19 parameter lines answered with Enter.
 constexpr const char* kKeepParameters = "Enter*19";
@@ -31,17 +42,10 @@ TEST_F(ParameterForm, EnterOnEveryLineKeepsTheValuesAndShowsTheForm) {
     expected[18] = 300;
     EXPECT_EQ(state.patch.patch_parameters, expected);
 
-    EXPECT_EQ(test.Row(1), "");
-    EXPECT_EQ(test.Row(2), language == Language::kEnglish ? "  Length      :           1"
-                                                          : "  Længde      :           1");
-    EXPECT_EQ(test.Row(3), "  Vibrato #1  :           0");
-    EXPECT_EQ(test.Row(8), "  Tremolo #3  :           0");
-    EXPECT_EQ(test.Row(9), "  ADSR #1     :           63");
-    EXPECT_EQ(test.Row(17), "  ADSR #9     :           246");
-    EXPECT_EQ(test.Row(18), "  ADSR #10    :           9");
-    EXPECT_EQ(test.Row(20), "  ADSR #12    :           9");
-    EXPECT_EQ(test.Row(21), "  Balance     :           300");
-    EXPECT_EQ(test.Row(22), "");
+    // The form with the default values but the balance.
+    auto form = GoldenScreen(FormScreen(language)).Rows();
+    form[20] = Label(21, language) + "300";
+    EXPECT_EQ(test.Rows(), form);
   }
 }
 
@@ -51,8 +55,9 @@ TEST_F(ParameterForm, TheAnswersAreTypedAtColumn17) {
   test.keyboard.Type("\"12\" Enter \"5\" Enter Enter*18");
   ParameterEditor(state, test.platform);
   // The typed text covers the blanks of the label; the values stay from column 27.
-  EXPECT_EQ(test.Row(2), "  Længde      : 12        1");
-  EXPECT_EQ(test.Row(3), "  Vibrato #1  : 5         0");
+  const GoldenScreen form("parameter_form.da");
+  EXPECT_EQ(test.Row(2), form.Cells(1, 2, 16) + "12" + form.From(19, 2));
+  EXPECT_EQ(test.Row(3), form.Cells(1, 3, 16) + "5" + form.From(18, 3));
   EXPECT_EQ(state.patch.patch_parameters[0], 5);
 }
 
@@ -91,8 +96,7 @@ TEST_F(ParameterForm, TheLengthIsShownCutTowardZero) {
     state.patch.patch_length = length;
     test.keyboard.Type("Enter*20");
     ParameterEditor(state, test.platform);
-    EXPECT_EQ(test.Row(2), std::string("  Længde      :           ") + shown)
-        << static_cast<double>(length);
+    EXPECT_EQ(test.Row(2), Label(2) + shown) << static_cast<double>(length);
   }
 }
 
@@ -152,7 +156,7 @@ TEST_F(ParameterForm, SavingAndLoadingByNameRestartTheForm) {
   ParameterEditor(state, test.platform);
   EXPECT_EQ(test.keyboard.Remaining(), 0u);
   EXPECT_EQ(state.patch.patch_parameters[18], 42);
-  EXPECT_EQ(test.Row(21), "  Balance     :           42");
+  EXPECT_EQ(test.Row(21), Label(21) + "42");
 }
 
 TEST_F(ParameterForm, BareMarksUseTheDefaultFile) {
@@ -183,7 +187,7 @@ TEST_F(ParameterForm, ALoadedLengthIsShownAndCheckedWhenTheLineIsPassed) {
   } catch (const KeyScriptEnded&) {
   }
   // The form has started again with the loaded length, which is not yet refused.
-  EXPECT_EQ(test.Row(2), "  Længde      :           200");
+  EXPECT_EQ(test.Row(2), Label(2) + "200");
   EXPECT_EQ(state.patch.patch_length, 200.0L);
 
   test.keyboard.Type("Enter*20");

@@ -1,17 +1,8 @@
 #pragma once
 // Runs the real program through the headless front end in a fresh directory.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,97 +16,33 @@ struct RunResult {
 // A scratch directory, removed with its files at the end of the test.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("sonoflet-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ScratchDirectory();
+  ~ScratchDirectory();
+
   const std::filesystem::path& path() const { return path_; }
 
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::vector<uint8_t> ReadBytes(const std::string& name) const {
-    const std::string text = Read(name);
-    return {text.begin(), text.end()};
-  }
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out << content;
-  }
-  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+  std::string Read(const std::string& name) const;
+  std::vector<uint8_t> ReadBytes(const std::string& name) const;
+  void Write(const std::string& name, const std::string& content) const;
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  bool Exists(const std::string& name) const;
 
  private:
   std::filesystem::path path_;
 };
 
 // A text dump's lines, without their line ends.
-inline std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const auto end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+std::vector<std::string> SplitLines(const std::string& text);
 
-inline std::string ProgramPath() {
-  const char* path = std::getenv("SONOFLET_BIN");
-  return path != nullptr ? path : "sonoflet";
-}
-
-inline std::string SourceDirectory() {
-  const char* path = std::getenv("SONOFLET_SOURCE_DIR");
-  return path != nullptr ? path : ".";
-}
+// The program under test ($SONOFLET_BIN) and the source tree ($SONOFLET_SOURCE_DIR).
+std::string ProgramPath();
+std::string SourceDirectory();
 
 // Runs the program with these arguments (front-end options first) in `directory`.
-inline RunResult RunSonoflet(const ScratchDirectory& directory,
-                             const std::vector<std::string>& arguments) {
-  const std::filesystem::path error_file = directory.path() / ".stderr";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(directory.path().c_str()) != 0) _exit(127);
-    std::FILE* err = std::freopen(error_file.c_str(), "w", stderr);
-    (void)err;
-    std::FILE* in = std::freopen("/dev/null", "r", stdin);
-    (void)in;
-    std::vector<std::string> args = {ProgramPath()};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int raw = 0;
-  waitpid(child, &raw, 0);
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  result.standard_error = directory.Read(".stderr");
-  std::filesystem::remove(error_file);
-  return result;
-}
+RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments);
 
 // Runs the headless program with a key script; extra arguments come after it.
-inline RunResult RunScript(const ScratchDirectory& directory, const std::string& keys,
-                           const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> arguments = {"--ui=headless", "--keys=" + keys};
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  return RunSonoflet(directory, arguments);
-}
+RunResult RunScript(const ScratchDirectory& directory, const std::string& keys,
+                    const std::vector<std::string>& extra = {});
 
 }  // namespace sonoflet::testing

@@ -7,31 +7,21 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <vector>
 
 #include "base/errors.h"
-#include "platform/frontend/console_fonts.h"
-#include "platform/headless/key_script.h"
 #include "platform/platform.h"
+#include "support/golden.h"
 
 namespace sonoflet::testing {
 
+// Reading past the last key throws KeyScriptEnded, as the headless front end ends then.
 class ScriptedKeyboard : public Keyboard {
  public:
   // Keys in the headless script form ("text" Enter F1 ...).
-  void Type(std::string_view script) {
-    auto parsed = ParseKeyScript(script);
-    for (const auto& item : std::get<std::vector<ScriptItem>>(parsed)) {
-      if (item.kind == ScriptItem::Kind::kCode) codes_.push_back(item.code);
-    }
-  }
+  void Type(std::string_view script);
   void TypeCodes(std::initializer_list<uint8_t> codes) { codes_.insert(codes_.end(), codes); }
-  uint8_t ReadKey() override {
-    if (codes_.empty()) throw KeyScriptEnded();
-    const uint8_t code = codes_.front();
-    codes_.pop_front();
-    return code;
-  }
+  uint8_t ReadKey() override;
   bool KeyPressed() override { return !codes_.empty(); }
   std::size_t Remaining() const { return codes_.size(); }
 
@@ -48,14 +38,7 @@ class FixedClock : public Clock {
 };
 
 // The 8x8 console font, loaded once (empty when the fonts are missing).
-inline const BitmapFont& TestFont8x8() {
-  static const BitmapFont font = [] {
-    auto fonts = LoadConsoleFonts();
-    if (auto* loaded = std::get_if<ConsoleFonts>(&fonts)) return loaded->font8x8;
-    return BitmapFont();
-  }();
-  return font;
-}
+const BitmapFont& TestFont8x8();
 
 struct TestPlatform {
   explicit TestPlatform(int width = 640, int height = 480, bool graphics_available = true)
@@ -69,15 +52,10 @@ struct TestPlatform {
 
   // The text of a screen row without trailing blanks, as UTF-8.
   std::string Row(int row) const;
+  // All 25 rows so, as a text dump has them.
+  std::vector<std::string> Rows() const;
+  // The texts standing on the graphics screen, in UTF-8.
+  std::vector<GraphicsText> GraphicsTexts() const;
 };
 
 }  // namespace sonoflet::testing
-
-#include "base/codepage.h"
-
-inline std::string sonoflet::testing::TestPlatform::Row(int row) const {
-  std::array<char, TextScreen::kColumns> buffer{};
-  std::string_view line = text.RowText(row, buffer);
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-  return Cp865ToUtf8(line);
-}

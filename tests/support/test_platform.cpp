@@ -1,0 +1,56 @@
+#include "support/test_platform.h"
+
+#include <array>
+#include <variant>
+
+#include "base/codepage.h"
+#include "platform/frontend/console_fonts.h"
+#include "platform/headless/key_script.h"
+
+namespace sonoflet::testing {
+
+void ScriptedKeyboard::Type(std::string_view script) {
+  auto parsed = ParseKeyScript(script);
+  for (const auto& item : std::get<std::vector<ScriptItem>>(parsed)) {
+    if (item.kind == ScriptItem::Kind::kCode) codes_.push_back(item.code);
+  }
+}
+
+uint8_t ScriptedKeyboard::ReadKey() {
+  if (codes_.empty()) throw KeyScriptEnded();
+  const uint8_t code = codes_.front();
+  codes_.pop_front();
+  return code;
+}
+
+const BitmapFont& TestFont8x8() {
+  static const BitmapFont font = [] {
+    auto fonts = LoadConsoleFonts();
+    if (auto* loaded = std::get_if<ConsoleFonts>(&fonts)) return loaded->font8x8;
+    return BitmapFont();
+  }();
+  return font;
+}
+
+std::string TestPlatform::Row(int row) const {
+  std::array<char, TextScreen::kColumns> buffer{};
+  std::string_view line = text.RowText(row, buffer);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  return Cp865ToUtf8(line);
+}
+
+std::vector<std::string> TestPlatform::Rows() const {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= TextScreen::kRows; ++row) rows.push_back(Row(row));
+  return rows;
+}
+
+std::vector<GraphicsText> TestPlatform::GraphicsTexts() const {
+  std::vector<GraphicsText> texts;
+  for (const PlacedText& placed : graphics.Texts()) {
+    texts.push_back({placed.x, placed.y, Cp865ToUtf8(placed.text)});
+  }
+  return texts;
+}
+
+}  // namespace sonoflet::testing
