@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/little_endian.h"
 #include "base/numbers.h"
+#include "patchfile/gf1_layout.h"
 
 namespace sonoflet {
 namespace {
 
-constexpr std::size_t kLoopStartOffset = 251;
 // Copy keeps its block and the old tail in the undo half from entry 1 on.
 constexpr int64_t kCopyStorageStart = kUndoCopyStart + 1;
 
@@ -74,7 +73,7 @@ bool SetLoopStart(Wave& wave, const EditorState& editor) {
   // The loop start in bytes must fit its 16-bit field.
   if (cp < 0 || 2 * cp > UINT16_MAX) return false;
   wave.loop_start = static_cast<uint16_t>(cp);
-  PutLe16(wave.loaded_header, kLoopStartOffset, static_cast<uint16_t>(2 * cp));
+  gf1::PutLow16(wave.loaded_header, gf1::kLoopStart, static_cast<uint16_t>(2 * cp));
   return true;
 }
 

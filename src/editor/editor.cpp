@@ -5,6 +5,7 @@
 #include "editor/effect_keys.h"
 #include "editor/navigation.h"
 #include "editor/save.h"
+#include "patchfile/gf1_layout.h"
 #include "platform/key_codes.h"
 
 namespace sonoflet {
@@ -12,6 +13,8 @@ namespace {
 
 constexpr uint8_t kNoKeyYet = 0xFE;
 constexpr uint8_t kDot = '.';
+constexpr uint32_t kLowestFrequencyMilliHz = 1;
+constexpr uint32_t kHighestFrequencyMilliHz = 33554432;
 
 bool WideScreen(const ProgramState& state) {
   return state.graphics.screen_max_x >= 400;
@@ -145,11 +148,12 @@ void EnterEditor(ProgramState& state, GraphicsScreen& graphics) {
   Wave& wave = state.wave;
   EditorState& editor = state.editor;
   auto& header = wave.loaded_header;
-  header[85] = 1;   // waveforms
-  header[198] = 1;  // samples in the layer
-  // The wave plays over the whole keyboard: low frequency 1, high 33,554,432.
-  header[261] = 1, header[262] = 0, header[263] = 0, header[264] = 0;
-  header[265] = 0, header[266] = 0, header[267] = 0, header[268] = 2;
+  // One wave: the low byte of the waveform count only, the high byte stays as loaded.
+  header[gf1::kWaveformCount.offset] = 1;
+  gf1::Put(header, gf1::kWaveCount, 1);
+  // The wave plays over the whole keyboard.
+  gf1::Put(header, gf1::kLowFrequency, kLowestFrequencyMilliHz);
+  gf1::Put(header, gf1::kHighFrequency, kHighestFrequencyMilliHz);
   editor.undo_available = wave.wave_length <= kUndoHalfSamples;
   editor.begin_mark = 0;
   editor.end_mark = wave.loop_end;

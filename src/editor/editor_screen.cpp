@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "patchfile/gf1_layout.h"
 #include "patchfile/sample_output.h"
 #include "platform/screen_text.h"
 
@@ -180,12 +181,18 @@ void ClearPanel(const ProgramState& state, GraphicsScreen& graphics) {
 }
 
 void DrawParameterView(const ProgramState& state, GraphicsScreen& graphics) {
-  for (int position = 277; position <= 294; ++position) {
-    const int label = position > 288 ? position - 287 : position - 269;
-    const int y = position > 288 ? 12 * (position - 286) : 12 * (position - 266);
-    const uint8_t byte = state.wave.loaded_header[static_cast<std::size_t>(position - 1)];
-    graphics.OutTextXY(450, y, RightAligned(label, 3) + " : " + RightAligned(byte, 3));
-  }
+  // The envelope's twelve bytes are labelled 8..19 from y = 132 down, the six
+  // modulation bytes 2..7 from y = 36; rows are 12 pixels apart.
+  const auto show = [&](gf1::BytesField field, int first_label, int first_y) {
+    const auto bytes = gf1::Bytes(state.wave.loaded_header, field);
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      const int row = static_cast<int>(k);
+      graphics.OutTextXY(450, first_y + 12 * row,
+                         RightAligned(first_label + row, 3) + " : " + RightAligned(bytes[k], 3));
+    }
+  };
+  show(gf1::kEnvelope, 8, 132);
+  show(gf1::kModulation, 2, 36);
   graphics.OutTextXY(450, 340, IsEnglish(state.language) ? "Press a key" : "Tryk en tast");
 }
 

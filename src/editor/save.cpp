@@ -1,13 +1,10 @@
 #include "editor/save.h"
 
-#include "base/little_endian.h"
+#include "patchfile/gf1_layout.h"
 #include "patchfile/patch_header.h"
 
 namespace sonoflet {
 namespace {
-
-constexpr std::size_t kWaveSizeOffset = 247;
-constexpr std::size_t kLoopEndOffset = 255;
 
 uint16_t InBytes(uint16_t samples) {
   return CheckedNarrow<uint16_t>(2 * samples, "length in bytes");
@@ -32,8 +29,8 @@ void SaveEditedPatch(ProgramState& state, OutputFile& patch_file) {
   wave.wave_length = InBytes(wave.wave_length);
   if (wave.reuse_loaded_header) {
     // Delete and copy change the lengths: the kept header follows them.
-    PutLe32(wave.loaded_header, kWaveSizeOffset, wave.wave_length);
-    PutLe32(wave.loaded_header, kLoopEndOffset, wave.loop_end);
+    gf1::Put(wave.loaded_header, gf1::kWaveSize, wave.wave_length);
+    gf1::Put(wave.loaded_header, gf1::kLoopEnd, wave.loop_end);
     patch_file.WriteBytes(wave.loaded_header);
   } else {
     WritePatchHeader(state, patch_file);

@@ -4,19 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/little_endian.h"
 #include "base/numbers.h"
+#include "patchfile/gf1_layout.h"
 #include "platform/files.h"
 
 namespace sonoflet {
 namespace {
-
-// Offsets (from 0) of the header fields the loading reads and adjusts.
-constexpr std::size_t kWaveSizeOffset = 247;
-constexpr std::size_t kLoopStartOffset = 251;
-constexpr std::size_t kLoopEndOffset = 255;
-constexpr std::size_t kModesOffset = 294;
-constexpr uint8_t kSixteenBitMode = 0x01;
 
 // The bytes of a file in order; past its end every byte reads as 0.
 class ByteReader {
@@ -44,11 +37,16 @@ struct FileHeader {
 FileHeader ReadHeader(ByteReader& reader) {
   FileHeader header;
   for (auto& byte : header.bytes) byte = reader.Next();
-  header.wave_size = GetLe16(header.bytes, kWaveSizeOffset);
-  header.loop_start = GetLe16(header.bytes, kLoopStartOffset);
-  header.loop_end = GetLe16(header.bytes, kLoopEndOffset);
-  header.sixteen_bit = (header.bytes[kModesOffset] & kSixteenBitMode) != 0;
+  header.wave_size = gf1::GetLow16(header.bytes, gf1::kWaveSize);
+  header.loop_start = gf1::GetLow16(header.bytes, gf1::kLoopStart);
+  header.loop_end = gf1::GetLow16(header.bytes, gf1::kLoopEnd);
+  header.sixteen_bit = (gf1::Get(header.bytes, gf1::kModes) & gf1::modes::kSixteenBit) != 0;
   return header;
+}
+
+void AnnounceSixteenBit(std::span<uint8_t> header) {
+  gf1::Put(header, gf1::kModes,
+           static_cast<uint8_t>(gf1::Get(header, gf1::kModes) | gf1::modes::kSixteenBit));
 }
 
 // An 8-bit sample becomes the high byte of its word.
@@ -114,19 +112,19 @@ void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
   wave.loop_end = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
   if (header.sixteen_bit) {
     // A length cut to the buffer is announced as loaded.
-    const auto announce_cut = [&](std::size_t offset, uint16_t announced, uint16_t loaded) {
+    const auto announce_cut = [&](gf1::DwordField field, uint16_t announced, uint16_t loaded) {
       if (announced / 2 != loaded)
-        PutLe16(wave.loaded_header, offset, static_cast<uint16_t>(2 * loaded));
+        gf1::PutLow16(wave.loaded_header, field, static_cast<uint16_t>(2 * loaded));
     };
-    announce_cut(kWaveSizeOffset, header.wave_size, wave.wave_length);
-    announce_cut(kLoopStartOffset, header.loop_start, wave.loop_start);
-    announce_cut(kLoopEndOffset, header.loop_end, wave.loop_end);
+    announce_cut(gf1::kWaveSize, header.wave_size, wave.wave_length);
+    announce_cut(gf1::kLoopStart, header.loop_start, wave.loop_start);
+    announce_cut(gf1::kLoopEnd, header.loop_end, wave.loop_end);
   } else {
     // The saved wave is 16-bit: the kept header announces it so.
-    wave.loaded_header[kModesOffset] |= kSixteenBitMode;
-    PutLe16(wave.loaded_header, kWaveSizeOffset, static_cast<uint16_t>(2 * wave.wave_length));
-    PutLe16(wave.loaded_header, kLoopStartOffset, static_cast<uint16_t>(2 * wave.loop_start));
-    PutLe16(wave.loaded_header, kLoopEndOffset, static_cast<uint16_t>(2 * wave.loop_end));
+    AnnounceSixteenBit(wave.loaded_header);
+    gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_length));
+    gf1::PutLow16(wave.loaded_header, gf1::kLoopStart, static_cast<uint16_t>(2 * wave.loop_start));
+    gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd, static_cast<uint16_t>(2 * wave.loop_end));
   }
   // A wave length of 0 loads the whole buffer's worth.
   const int count = wave.wave_length == 0 ? kMaxLoadedSamples : wave.wave_length;
@@ -176,9 +174,9 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
 void FinishCombination(Wave& wave) {
   wave.wave_length = CutToLoaded(wave.wave_length);
   wave.loop_end = CutToLoaded(wave.loop_end);
-  wave.loaded_header[kModesOffset] |= kSixteenBitMode;
-  PutLe16(wave.loaded_header, kWaveSizeOffset, static_cast<uint16_t>(2 * wave.wave_length));
-  PutLe16(wave.loaded_header, kLoopEndOffset, static_cast<uint16_t>(2 * wave.loop_end));
+  AnnounceSixteenBit(wave.loaded_header);
+  gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_length));
+  gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd, static_cast<uint16_t>(2 * wave.loop_end));
 }
 
 void CombineSecondPatch(ProgramState& state, uint16_t repeat_count) {

@@ -5,9 +5,12 @@
 #include <span>
 #include <string_view>
 
-#include "base/little_endian.h"
+#include "patchfile/gf1_layout.h"
 
 namespace sonoflet {
+
+static_assert(gf1::kHeaderSize == kPatchHeaderSize);
+
 namespace {
 
 constexpr uint16_t kSampleRateHz = 44000;
@@ -16,9 +19,15 @@ constexpr uint32_t kHighFrequencyMilliHz = 12574617;
 constexpr uint32_t kDefaultRootMilliHz = 440000;
 constexpr uint32_t kHighestRootMilliHz = 0xFFFFFF;  // three bytes
 constexpr uint32_t kRecordSize = 416;               // the same for every patch, whatever its size
-constexpr std::size_t kWaveNameLength = 7;
-constexpr uint8_t kModes = 0x65;  // 16-bit, signed, looping, sustain, envelope
-constexpr std::array<uint8_t, 36> kWaveReserved = {
+constexpr uint16_t kTune = 512;
+constexpr uint16_t kScaleFrequency = 60;
+constexpr uint16_t kScaleFactor = 1024;
+// The description's text is padded with blanks to this length; zero bytes follow.
+constexpr std::size_t kDescriptionTextLength = 39;
+// Two's complement samples with no reversal or ping-pong.
+constexpr uint8_t kModes =
+    gf1::modes::kSixteenBit | gf1::modes::kLooping | gf1::modes::kSustain | gf1::modes::kEnvelope;
+constexpr std::array<uint8_t, gf1::kWaveReserved.width> kWaveReserved = {
     0x6E, 0x03, 0x34, 0x3C, 0x20, 0x00, 0x10, 0xC7, 0x0B, 0x60, 0x00, 0x02,
     0x02, 0x00, 0xB0, 0x3E, 0x34, 0x3C, 0xC7, 0x07, 0x34, 0x3C, 0x20, 0x00,
     0x36, 0xC7, 0x75, 0x14, 0xD7, 0x06, 0x02, 0x00, 0x00, 0x02, 0xB0, 0x3E};
@@ -32,10 +41,6 @@ constexpr std::size_t kBalance = 18;
 bool IsGenerated(MenuChoice choice) {
   return choice == MenuChoice::kBasicShapes || choice == MenuChoice::kOvertones ||
          choice == MenuChoice::kWhiteNoise;
-}
-
-void PutText(std::span<uint8_t> bytes, std::size_t offset, std::string_view text) {
-  std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 uint8_t LowByte(uint16_t value) {
@@ -125,50 +130,57 @@ std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const ProgramState& state
   std::span<uint8_t> bytes(header);
 
   // File header.
-  PutText(bytes, 0, "GF1PATCH110");
-  PutText(bytes, 12, "ID#000002");
-  PutText(bytes, 22, "Created with SONOFLET v.1.11");
-  std::fill(bytes.begin() + 22 + 28, bytes.begin() + 22 + 39, static_cast<uint8_t>(' '));
-  bytes[82] = 1;            // instruments
-  bytes[83] = 14;           // voices
-  bytes[84] = 1;            // channels
-  PutLe16(bytes, 85, 1);    // waveforms
-  PutLe16(bytes, 87, 127);  // master volume
-  PutLe32(bytes, 89, kRecordSize);
+  gf1::PutText(bytes, gf1::kMagic, "GF1PATCH110");
+  gf1::PutText(bytes, gf1::kIdentifier, "ID#000002");
+  const std::span<uint8_t> description = gf1::Bytes(bytes, gf1::kDescription);
+  std::fill_n(description.begin(), kDescriptionTextLength, static_cast<uint8_t>(' '));
+  gf1::PutText(bytes, gf1::kDescription, "Created with SONOFLET v.1.11");
+  gf1::Put(bytes, gf1::kInstrumentCount, 1);
+  gf1::Put(bytes, gf1::kVoiceCount, 14);
+  gf1::Put(bytes, gf1::kChannelCount, 1);
+  gf1::Put(bytes, gf1::kWaveformCount, 1);
+  gf1::Put(bytes, gf1::kMasterVolume, 127);
+  gf1::Put(bytes, gf1::kDataSize, kRecordSize);
 
   // Instrument record.
-  PutLe32(bytes, 147, kRecordSize);
-  bytes[151] = 1;  // layers
+  gf1::Put(bytes, gf1::kInstrumentSize, kRecordSize);
+  gf1::Put(bytes, gf1::kLayerCount, 1);
 
   // Layer record.
-  PutLe32(bytes, 194, kRecordSize);
-  bytes[198] = 1;  // waves
+  gf1::Put(bytes, gf1::kLayerSize, kRecordSize);
+  gf1::Put(bytes, gf1::kWaveCount, 1);
 
-  // Wave record. The eighth byte of the name field is the loop points' fractions,
-  // which stay 0, so only seven characters of the name fit.
-  const std::string& name = state.patch.patch_name;
-  PutText(bytes, 239, std::string_view(name).substr(0, kWaveNameLength));
-  bytes[246] = 0;
+  // Wave record. The byte after the name is the loop points' fractions, which stay 0,
+  // so only seven characters of the name fit.
+  gf1::PutText(bytes, gf1::kWaveName, state.patch.patch_name);
+  gf1::Put(bytes, gf1::kLoopFractions, 0);
   const AnnouncedSizes sizes = AnnouncedWaveSizes(state, length_in_use);
-  PutLe32(bytes, 247, sizes.wave_bytes);
-  PutLe32(bytes, 251, sizes.loop_start_bytes);
-  PutLe32(bytes, 255, sizes.loop_end_bytes);
-  PutLe16(bytes, 259, kSampleRateHz);
-  PutLe32(bytes, 261, kLowFrequencyMilliHz);
-  PutLe32(bytes, 265, kHighFrequencyMilliHz);
-  PutLe32(bytes, 269, RootFrequencyField(state.patch.patch_frequency));
-  PutLe16(bytes, 273, 512);  // tune
+  gf1::Put(bytes, gf1::kWaveSize, sizes.wave_bytes);
+  gf1::Put(bytes, gf1::kLoopStart, sizes.loop_start_bytes);
+  gf1::Put(bytes, gf1::kLoopEnd, sizes.loop_end_bytes);
+  gf1::Put(bytes, gf1::kSampleRate, kSampleRateHz);
+  gf1::Put(bytes, gf1::kLowFrequency, kLowFrequencyMilliHz);
+  gf1::Put(bytes, gf1::kHighFrequency, kHighFrequencyMilliHz);
+  gf1::Put(bytes, gf1::kRootFrequency, RootFrequencyField(state.patch.patch_frequency));
+  gf1::Put(bytes, gf1::kTune, kTune);
 
   const PatchParameters& parameters = state.patch.patch_parameters;
-  bytes[275] = LowByte(parameters[kBalance]);
-  for (std::size_t k = 0; k < 12; ++k) bytes[276 + k] = LowByte(parameters[kEnvelope1 + k]);
+  gf1::Put(bytes, gf1::kBalance, LowByte(parameters[kBalance]));
+  const std::span<uint8_t> envelope = gf1::Bytes(bytes, gf1::kEnvelope);
+  for (std::size_t k = 0; k < envelope.size(); ++k)
+    envelope[k] = LowByte(parameters[kEnvelope1 + k]);
   // The triple the parameter form calls vibrato sits where players read the tremolo.
-  for (std::size_t k = 0; k < 3; ++k) bytes[288 + k] = LowByte(parameters[kVibrato1 + k]);
-  for (std::size_t k = 0; k < 3; ++k) bytes[291 + k] = LowByte(parameters[kTremolo1 + k]);
-  bytes[294] = kModes;
-  PutLe16(bytes, 295, 60);    // scale frequency
-  PutLe16(bytes, 297, 1024);  // scale factor
-  std::copy(kWaveReserved.begin(), kWaveReserved.end(), bytes.begin() + 299);
+  gf1::Put(bytes, gf1::kTremoloSweep, LowByte(parameters[kVibrato1]));
+  gf1::Put(bytes, gf1::kTremoloRate, LowByte(parameters[kVibrato1 + 1]));
+  gf1::Put(bytes, gf1::kTremoloDepth, LowByte(parameters[kVibrato1 + 2]));
+  gf1::Put(bytes, gf1::kVibratoSweep, LowByte(parameters[kTremolo1]));
+  gf1::Put(bytes, gf1::kVibratoRate, LowByte(parameters[kTremolo1 + 1]));
+  gf1::Put(bytes, gf1::kVibratoDepth, LowByte(parameters[kTremolo1 + 2]));
+  gf1::Put(bytes, gf1::kModes, kModes);
+  gf1::Put(bytes, gf1::kScaleFrequency, kScaleFrequency);
+  gf1::Put(bytes, gf1::kScaleFactor, kScaleFactor);
+  std::copy(kWaveReserved.begin(), kWaveReserved.end(),
+            gf1::Bytes(bytes, gf1::kWaveReserved).begin());
   return header;
 }
 
