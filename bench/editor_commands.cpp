@@ -26,8 +26,6 @@ struct Session {
   explicit Session(int samples) {
     test.graphics.Open();
     ProgramState& s = *state;
-    s.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
-    s.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
     s.patch.menu_choice = MenuChoice::kUserPatch;
     s.wave.wave_length = static_cast<uint16_t>(samples);
     // X-offset needs a period below 15,000 samples.

@@ -28,8 +28,6 @@ struct Session {
   Session(bool noise, long double marker) {
     test.graphics.Open();
     ProgramState& s = *state;
-    s.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
-    s.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
     s.patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = s.wave;
     wave.wave_length = kWaveSamples;
@@ -56,7 +54,8 @@ void Effect(benchmark::State& bench_state, uint8_t scan_code, long double marker
   Session session(noise, marker);
   for (auto _ : bench_state) {
     session.state->wave.samples = session.original->samples;
-    benchmark::DoNotOptimize(HandleEffectKey(*session.state, scan_code));
+    benchmark::DoNotOptimize(
+        HandleEffectKey(session.state->wave, session.state->editor, scan_code));
     benchmark::ClobberMemory();
   }
 }

@@ -11,14 +11,9 @@
 namespace sonoflet {
 namespace {
 
-constexpr uint8_t kNoKeyYet = 0xFE;
 constexpr uint8_t kDot = '.';
 constexpr uint32_t kLowestFrequencyMilliHz = 1;
 constexpr uint32_t kHighestFrequencyMilliHz = 33554432;
-
-bool WideScreen(const ProgramState& state) {
-  return state.graphics.screen_max_x >= 400;
-}
 
 // Up and Down erase the old curve where the changed samples and the lines into and out
 // of them are drawn, then repaint the page over it.
@@ -26,21 +21,21 @@ void Bump(ProgramState& state, GraphicsScreen& graphics, bool up) {
   const int q = state.editor.edit_cursor - 1;
   const int width = state.editor.bump_width;
   if (!BumpWave(state.wave, state.editor, up)) return;
-  if (WideScreen(state)) {
-    EraseColumns(state, graphics, 2 * (q - width) + 22, 2 * (q + width) + 22);
+  if (WideEditorScreen(graphics)) {
+    EraseColumns(state.colours, graphics, 2 * (q - width) + 22, 2 * (q + width) + 22);
   } else {
-    EraseColumns(state, graphics, q - width + 1, q + width + 1);
+    EraseColumns(state.colours, graphics, q - width + 1, q + width + 1);
   }
-  DrawPage(state, graphics, false);
+  DrawPage(state.wave, state.editor, state.colours, graphics, false);
 }
 
 void ShowParameters(ProgramState& state, GraphicsScreen& graphics, Keyboard& keyboard) {
-  ClearPanel(state, graphics);
-  DrawParameterView(state, graphics);
+  ClearPanel(state.colours, graphics);
+  DrawParameterView(state.wave, state.language, graphics);
   // One character only: the second code of an extended key reaches the next pass.
   (void)keyboard.ReadKey();
   state.editor.redraw_help_panel = true;
-  ClearPanel(state, graphics);
+  ClearPanel(state.colours, graphics);
 }
 
 // The commands that change the wave; true when the page is to be redrawn.
@@ -73,7 +68,7 @@ bool WaveCommand(ProgramState& state, uint8_t scan_code) {
     case keys::kAltF1 + 7:  // Alt+F8
       return LevelFill(wave, editor);
     default:
-      return HandleEffectKey(state, scan_code);
+      return HandleEffectKey(wave, editor, scan_code);
   }
 }
 
@@ -131,7 +126,7 @@ KeyOutcome HandleExtendedKey(ProgramState& state, GraphicsScreen& graphics, Keyb
     default:
       if (WaveCommand(state, scan_code)) {
         KeepUndoWithinBuffer(state.wave, state.editor);
-        DrawPage(state, graphics, true);
+        DrawPage(state.wave, state.editor, state.colours, graphics, true);
       }
       break;
   }
@@ -158,19 +153,18 @@ void EnterEditor(ProgramState& state, GraphicsScreen& graphics) {
   editor.begin_mark = 0;
   editor.end_mark = wave.loop_end;
   CopyToUndo(wave, editor, 0, wave.wave_length);
-  DrawPage(state, graphics, true);
-  editor.edit_cursor = WideScreen(state) ? 100 : 50;
-  state.patch.last_key = kNoKeyYet;
+  DrawPage(state.wave, state.editor, state.colours, graphics, true);
+  editor.edit_cursor = WideEditorScreen(graphics) ? 100 : 50;
 }
 
 void DrawEditorFrame(ProgramState& state, GraphicsScreen& graphics) {
-  if (state.graphics.screen_max_x > 400 && state.editor.redraw_help_panel) {
-    ShowKeyHelp(state, graphics);
+  if (graphics.MaxX() > 400 && state.editor.redraw_help_panel) {
+    ShowKeyHelp(state.colours, state.language, state.editor.undo_available, graphics);
   }
   graphics.SetColour(state.colours.drawing_colour);
-  DrawCursorLine(state, graphics);
-  DrawMarker(state, graphics);
-  DrawStatusLines(state, graphics);
+  DrawCursorLine(state.editor, graphics);
+  DrawMarker(state.editor, graphics);
+  DrawStatusLines(state.wave, state.editor, state.colours, graphics);
   state.editor.redraw_help_panel = false;
 }
 
@@ -181,13 +175,16 @@ KeyOutcome HandleEditorKey(ProgramState& state, GraphicsScreen& graphics, Keyboa
     case keys::kEscape:
       return KeyOutcome::kSave;
     case keys::kSpace:
-      if (Undo(state.wave, state.editor)) DrawPage(state, graphics, true);
+      if (Undo(state.wave, state.editor))
+        DrawPage(state.wave, state.editor, state.colours, graphics, true);
       break;
     case keys::kEnter:
-      if (SetLoopStart(state.wave, state.editor)) DrawPage(state, graphics, false);
+      if (SetLoopStart(state.wave, state.editor))
+        DrawPage(state.wave, state.editor, state.colours, graphics, false);
       break;
     case kDot:
-      if (SetDot(state.wave, state.editor)) DrawPage(state, graphics, true);
+      if (SetDot(state.wave, state.editor))
+        DrawPage(state.wave, state.editor, state.colours, graphics, true);
       break;
     default:
       break;
@@ -195,15 +192,15 @@ KeyOutcome HandleEditorKey(ProgramState& state, GraphicsScreen& graphics, Keyboa
   return KeyOutcome::kContinue;
 }
 
-void RunEditor(ProgramState& state, Platform& platform, OutputFile& patch_file) {
+EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan& plan,
+                        OutputFile& patch_file) {
   EnterEditor(state, platform.graphics);
   for (;;) {
     DrawEditorFrame(state, platform.graphics);
     const Key key = ReadWholeKey(platform.keyboard);
-    state.patch.last_key = key.code;
     if (HandleEditorKey(state, platform.graphics, platform.keyboard, key) == KeyOutcome::kSave) {
-      SaveEditedPatch(state, patch_file);
-      return;
+      SaveEditedPatch(state.wave, state.patch, plan.length_in_use, patch_file);
+      return EditorOutcome::kSaved;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "patchfile/patch_header.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -15,8 +16,14 @@ namespace sonoflet {
 // file is loaded.
 void ResetEditorStartValues(EditorState& editor);
 
-// Runs the editor on the loaded wave until Esc saves it into `patch_file`.
-void RunEditor(ProgramState& state, Platform& platform, OutputFile& patch_file);
+// How a run of the editor ended. It leaves only through Esc, which saves the wave; the
+// driver then goes on to the next patch name without waiting for a key.
+enum class EditorOutcome { kSaved };
+
+// Runs the editor on the loaded wave until Esc saves it into `patch_file`, with a fresh
+// header for the plan's length when the loaded one is not kept.
+EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan& plan,
+                        OutputFile& patch_file);
 
 // The entry steps after the loading: header fix-ups, undo copy, marks, first page.
 void EnterEditor(ProgramState& state, GraphicsScreen& graphics);

@@ -7,7 +7,7 @@ namespace sonoflet {
 
 void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
   EditorState& editor = state.editor;
-  EraseCursorLine(state, graphics);
+  EraseCursorLine(state.editor, state.colours, graphics);
   switch (scan_code) {
     case keys::kLeft:
       if (editor.cursor_step <= editor.edit_cursor) editor.edit_cursor -= editor.cursor_step;
@@ -28,7 +28,7 @@ void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code
     default:
       break;
   }
-  DrawPage(state, graphics, false);
+  DrawPage(state.wave, state.editor, state.colours, graphics, false);
 }
 
 void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
@@ -52,12 +52,12 @@ void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) 
     default:
       break;
   }
-  DrawPage(state, graphics, true);
+  DrawPage(state.wave, state.editor, state.colours, graphics, true);
 }
 
 void MoveMarker(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
   EditorState& editor = state.editor;
-  EraseMarker(state, graphics);
+  EraseMarker(state.editor, state.colours, graphics);
   switch (scan_code) {
     case keys::kIns:
     case keys::kAltIns:
@@ -80,7 +80,7 @@ void MoveMarker(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code
     default:
       break;
   }
-  DrawMarker(state, graphics);
+  DrawMarker(state.editor, graphics);
   editor.effect_parameter = static_cast<Real>(editor.marker_level) / 328.0L;
 }
 
@@ -119,6 +119,11 @@ void ChangeStep(EditorState& editor, uint8_t scan_code) {
   }
 }
 
+PlotStyle NextPlotStyle(PlotStyle style) {
+  const auto number = static_cast<uint8_t>(style);
+  return number < 3 ? static_cast<PlotStyle>(number + 1) : PlotStyle::kLines;
+}
+
 namespace {
 uint8_t NextColour(uint8_t colour, uint8_t after_fifteen) {
   return colour < 15 ? static_cast<uint8_t>(colour + 1) : after_fifteen;
@@ -129,9 +134,8 @@ void ChangeDisplay(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_c
   ColourSettings& colours = state.colours;
   switch (scan_code) {
     case keys::kAltF1 + 8:  // Alt+F9
-      colours.plot_style =
-          colours.plot_style < 3 ? static_cast<uint8_t>(colours.plot_style + 1) : 1;
-      DrawPage(state, graphics, true);
+      colours.plot_style = NextPlotStyle(colours.plot_style);
+      DrawPage(state.wave, state.editor, state.colours, graphics, true);
       break;
     case keys::kAltF1 + 9:  // Alt+F10: the background changes the whole screen at once
       do {
@@ -146,14 +150,14 @@ void ChangeDisplay(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_c
         colours.drawing_colour = NextColour(colours.drawing_colour, 1);
       } while (colours.wave_colour == colours.drawing_colour ||
                colours.drawing_colour == colours.background_colour);
-      DrawPage(state, graphics, true);
+      DrawPage(state.wave, state.editor, state.colours, graphics, true);
       break;
     case keys::kAltF12:
       do {
         colours.wave_colour = NextColour(colours.wave_colour, 1);
       } while (colours.wave_colour == colours.drawing_colour ||
                colours.wave_colour == colours.background_colour);
-      DrawPage(state, graphics, true);
+      DrawPage(state.wave, state.editor, state.colours, graphics, true);
       break;
     default:
       break;

@@ -22,6 +22,9 @@ void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code);
 void MoveMarker(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code);
 // Ctrl+F1..F8 and Ctrl+Ins, Ctrl+Del: the steps; nothing is drawn.
 void ChangeStep(EditorState& editor, uint8_t scan_code);
+// Lines, dots, bars, then lines again. A colour file's 0 goes on to lines, and so does
+// any number beyond bars.
+PlotStyle NextPlotStyle(PlotStyle style);
 // Alt+F9 plot style, Alt+F10..F12 the three colours.
 void ChangeDisplay(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code);
 

@@ -20,23 +20,23 @@ void CompleteLoop(Wave& wave) {
   }
 }
 
-void SaveEditedPatch(ProgramState& state, OutputFile& patch_file) {
-  Wave& wave = state.wave;
+void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
+                     OutputFile& patch_file) {
   CompleteLoop(wave);
-  const uint16_t sample_count = wave.wave_length;
-  wave.loop_start = InBytes(wave.loop_start);
-  wave.loop_end = InBytes(wave.loop_end);
-  wave.wave_length = InBytes(wave.wave_length);
+  AnnouncedSizes wave_bytes;
+  wave_bytes.loop_start_bytes = InBytes(wave.loop_start);
+  wave_bytes.loop_end_bytes = InBytes(wave.loop_end);
+  wave_bytes.wave_bytes = InBytes(wave.wave_length);
   if (wave.reuse_loaded_header) {
     // Delete and copy change the lengths: the kept header follows them.
-    gf1::Put(wave.loaded_header, gf1::kWaveSize, wave.wave_length);
-    gf1::Put(wave.loaded_header, gf1::kLoopEnd, wave.loop_end);
-    patch_file.WriteBytes(wave.loaded_header);
+    std::array<uint8_t, kPatchHeaderSize> header = wave.loaded_header;
+    gf1::Put(header, gf1::kWaveSize, wave_bytes.wave_bytes);
+    gf1::Put(header, gf1::kLoopEnd, wave_bytes.loop_end_bytes);
+    patch_file.WriteBytes(header);
   } else {
-    WritePatchHeader(state, patch_file);
+    WritePatchHeader(patch, EditedWaveSizes(length_in_use, wave_bytes), patch_file);
   }
-  for (int i = 0; i < sample_count; ++i) patch_file.WriteWord(wave.samples[i]);
-  state.patch.last_key = 0xFF;
+  for (int i = 0; i < wave.wave_length; ++i) patch_file.WriteWord(wave.samples[i]);
 }
 
 }  // namespace sonoflet

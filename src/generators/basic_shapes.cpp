@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "effects/signed_power.h"
-#include "patchfile/sample_output.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
 
@@ -236,21 +235,21 @@ void TakePowerAnswer(BasicShapeSettings& settings, const std::string& line) {
   settings.power2 = TakePowerMarks(second, settings.marks2);
 }
 
-void EnterBasicShapes(ProgramState& state, Platform& platform) {
+void EnterBasicShapes(BasicShapeSettings& settings, Language language, Platform& platform) {
   TextScreen& screen = platform.text;
-  const bool english = IsEnglish(state.language);
+  const bool english = IsEnglish(language);
 
   screen.GotoXY(1, 15);
-  ShowAsymmetryHelp(screen, state.language);
+  ShowAsymmetryHelp(screen, language);
   WriteAt(screen, 4, 6, english ? " Symmetry               : 50" : " Symmetri               : 50");
   screen.GotoXY(30, 6);
-  TakeAsymmetryAnswer(state.basic_shapes, ReadLine(screen, platform.keyboard, kLineLength));
+  TakeAsymmetryAnswer(settings, ReadLine(screen, platform.keyboard, kLineLength));
 
   screen.GotoXY(1, 15);
-  ShowPowerHelp(screen, state.language);
+  ShowPowerHelp(screen, language);
   WriteAt(screen, 4, 8, english ? " Power                  : 1" : " Potens                 : 1");
   screen.GotoXY(30, 8);
-  TakePowerAnswer(state.basic_shapes, ReadLine(screen, platform.keyboard, kLineLength));
+  TakePowerAnswer(settings, ReadLine(screen, platform.keyboard, kLineLength));
 }
 
 StretchLengths StretchLengthsFor(Real asymmetry) {
@@ -289,21 +288,16 @@ PeriodSamples BasicShapePeriod(const BasicShapeSettings& settings, bool period_b
   return samples;
 }
 
-void GenerateBasicShapes(ProgramState& state, Platform& platform, OutputFile& patch_file) {
-  BasicShapeSettings& settings = state.basic_shapes;
+void GenerateBasicShapes(BasicShapeSettings& settings, Real length_in_use, SampleWriter& writer) {
   // A period depends only on the settings, so each of the two is computed once and
   // streamed as often as the length asks.
   const PeriodSamples period_a = BasicShapePeriod(settings, false);
   const PeriodSamples period_b = BasicShapePeriod(settings, true);
   auto stream = [&](const PeriodSamples& period) {
-    for (const int32_t value : period) {
-      ++state.stream.sample_index;
-      state.stream.sample_value = value;
-      PutSample(state, platform.graphics, patch_file);
-    }
+    for (const int32_t value : period) writer.Put(value);
   };
 
-  const Real length = state.patch.length_in_use;
+  const Real length = length_in_use;
   const Real periods_length = length == 0.0L ? 1.0L : length;
   const int64_t pairs = TruncateToInteger(periods_length + 0.999L);
   for (int64_t k = 0; k < pairs; ++k) {

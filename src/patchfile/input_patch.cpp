@@ -179,28 +179,26 @@ void FinishCombination(Wave& wave) {
   gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd, static_cast<uint16_t>(2 * wave.loop_end));
 }
 
-void CombineSecondPatch(ProgramState& state, uint16_t repeat_count) {
-  const InputNames& input = state.input;
+void CombineSecondPatch(const InputNames& input, Wave& wave) {
   const std::string name = input.input_name2 + ".pat";
   if (input.input_name2.empty() || !IsUsableWeight(input.mix_weight) || !FileExists(name)) return;
-  const uint32_t n = std::max<uint32_t>(repeat_count, 1);
+  const uint32_t n = std::max<uint32_t>(input.repeat_count, 1);
   // No pass reads beyond twice the cut loop end of used samples, each followed by n - 1
   // skipped ones.
   const uint64_t limit = kPatchHeaderSize + 2ull * n * 2ull * kMaxLoadedSamples;
   const std::vector<uint8_t> bytes = ReadFileBytes(name, limit);
-  for (uint32_t pass = 0; pass < n; ++pass)
-    CombinePass(state.wave, bytes, input.mix_weight, pass, n);
-  FinishCombination(state.wave);
+  for (uint32_t pass = 0; pass < n; ++pass) CombinePass(wave, bytes, input.mix_weight, pass, n);
+  FinishCombination(wave);
 }
 
-void LoadInputPatch(ProgramState& state) {
-  state.wave.reuse_loaded_header = true;
+void LoadInputPatch(const InputNames& input, Wave& wave) {
+  wave.reuse_loaded_header = true;
   {
-    const std::vector<uint8_t> bytes = ReadFileBytes(state.input.input_name1 + ".pat",
-                                                     kPatchHeaderSize + 2ull * kMaxLoadedSamples);
-    LoadFirstPatch(state.wave, bytes);
+    const std::vector<uint8_t> bytes =
+        ReadFileBytes(input.input_name1 + ".pat", kPatchHeaderSize + 2ull * kMaxLoadedSamples);
+    LoadFirstPatch(wave, bytes);
   }
-  CombineSecondPatch(state, state.input.repeat_count);
+  CombineSecondPatch(input, wave);
 }
 
 }  // namespace sonoflet

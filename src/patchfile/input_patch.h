@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "state/program_state.h"
+#include "state/wave.h"
 
 namespace sonoflet {
 
@@ -20,11 +20,11 @@ inline constexpr Real kAppendWeight = 200.0L;
 inline constexpr Real kVolumeWeight = 300.0L;
 inline constexpr Real kAbsoluteVolumeWeight = 400.0L;
 
-// Loads InputName1 + ".pat" (which exists) into state.wave and combines the second file.
-void LoadInputPatch(ProgramState& state);
+// Loads InputName1 + ".pat" (which exists) into the wave and combines the second file.
+void LoadInputPatch(const InputNames& input, Wave& wave);
 
-// Brings InputName2 + ".pat" into the loaded wave `repeat_count` times.
-void CombineSecondPatch(ProgramState& state, uint16_t repeat_count);
+// Brings InputName2 + ".pat" into the loaded wave RepeatCount times.
+void CombineSecondPatch(const InputNames& input, Wave& wave);
 
 // Whether the weight brings a second file in at all: append, the two volumes, or a
 // mixing weight within -100..100.

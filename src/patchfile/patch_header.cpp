@@ -38,11 +38,6 @@ constexpr std::size_t kTremolo1 = 3;
 constexpr std::size_t kEnvelope1 = 6;
 constexpr std::size_t kBalance = 18;
 
-bool IsGenerated(MenuChoice choice) {
-  return choice == MenuChoice::kBasicShapes || choice == MenuChoice::kOvertones ||
-         choice == MenuChoice::kWhiteNoise;
-}
-
 uint8_t LowByte(uint16_t value) {
   return static_cast<uint8_t>(value & 0xFFu);
 }
@@ -51,16 +46,43 @@ uint32_t EvenBelow(uint32_t bytes) {
   return bytes & ~1u;
 }
 
+// L = 0 announces 400 and 200 bytes, any other L 400 L + 200 and 400 L, rounded. Both
+// are then brought down to an even count and to the data that follow, so that no
+// player reads past the end of the file or into half a sample, and a loop that would
+// be empty covers the whole wave. A generated wave loops from its first sample.
+AnnouncedSizes GeneratedWaveSizes(Real length_in_use, uint32_t generated_samples) {
+  AnnouncedSizes sizes;
+  if (length_in_use == 0.0L) {
+    sizes.wave_bytes = 400;
+    sizes.loop_end_bytes = 200;
+  } else {
+    sizes.wave_bytes = static_cast<uint32_t>(RoundToInteger(400.0L * length_in_use + 200.0L));
+    sizes.loop_end_bytes = static_cast<uint32_t>(RoundToInteger(400.0L * length_in_use));
+  }
+  const uint32_t data_bytes = 2 * generated_samples;
+  sizes.wave_bytes = EvenBelow(std::min(sizes.wave_bytes, data_bytes));
+  sizes.loop_end_bytes = EvenBelow(std::min(sizes.loop_end_bytes, sizes.wave_bytes));
+  // A loop that rounds to nothing (L below 0.005) would stall the players; the loop
+  // then takes the whole wave, one period of 100 samples.
+  if (sizes.loop_end_bytes <= sizes.loop_start_bytes) sizes.loop_end_bytes = sizes.wave_bytes;
+  return sizes;
+}
+
 }  // namespace
 
+bool IsGeneratedChoice(MenuChoice choice) {
+  return choice == MenuChoice::kBasicShapes || choice == MenuChoice::kOvertones ||
+         choice == MenuChoice::kWhiteNoise;
+}
+
 Real LengthInUse(MenuChoice choice, Real patch_length) {
-  if (!IsGenerated(choice)) return patch_length;
+  if (!IsGeneratedChoice(choice)) return patch_length;
   if (!(patch_length >= 0.0L)) return 0.0L;  // negative, or not a number at all
   return std::min(patch_length, kLongestGeneratedLength);
 }
 
 uint32_t GeneratedSampleCount(MenuChoice choice, Real length_in_use) {
-  const Real length = std::clamp(length_in_use, 0.0L, kLongestGeneratedLength);
+  const Real length = length_in_use;
   switch (choice) {
     case MenuChoice::kBasicShapes: {
       // Pairs of periods A and B, and one more period A unless L is 0.
@@ -81,34 +103,26 @@ uint32_t GeneratedSampleCount(MenuChoice choice, Real length_in_use) {
   }
 }
 
-AnnouncedSizes AnnouncedWaveSizes(const ProgramState& state, Real length_in_use) {
-  AnnouncedSizes sizes;
-  sizes.loop_start_bytes = state.wave.loop_start;
-  const MenuChoice choice = state.patch.menu_choice;
-  if (length_in_use == 0.0L) {
-    sizes.wave_bytes = 400;
-    sizes.loop_end_bytes = 200;
-    if (choice == MenuChoice::kUserPatch && state.wave.wave_length < sizes.wave_bytes) {
-      // An edited wave shorter than 200 samples: announce only what follows.
-      sizes.wave_bytes = state.wave.wave_length;
-      sizes.loop_end_bytes = std::min(sizes.loop_end_bytes, sizes.wave_bytes);
-    }
-  } else if (choice == MenuChoice::kUserPatch) {
-    sizes.wave_bytes = state.wave.wave_length;
-    sizes.loop_end_bytes = state.wave.loop_end;
-    return sizes;
-  } else {
-    const Real length = std::clamp(length_in_use, 0.0L, kLongestGeneratedLength);
-    sizes.wave_bytes = static_cast<uint32_t>(RoundToInteger(400.0L * length + 200.0L));
-    sizes.loop_end_bytes = static_cast<uint32_t>(RoundToInteger(400.0L * length));
+PatchPlan PlanPatch(MenuChoice choice, Real patch_length) {
+  PatchPlan plan;
+  plan.choice = choice;
+  plan.length_in_use = LengthInUse(choice, patch_length);
+  plan.generated_samples = GeneratedSampleCount(choice, plan.length_in_use);
+  if (IsGeneratedChoice(choice)) {
+    plan.announced = GeneratedWaveSizes(plan.length_in_use, plan.generated_samples);
   }
-  if (IsGenerated(choice)) {
-    const uint32_t data_bytes = 2 * GeneratedSampleCount(choice, length_in_use);
-    sizes.wave_bytes = EvenBelow(std::min(sizes.wave_bytes, data_bytes));
-    sizes.loop_end_bytes = EvenBelow(std::min(sizes.loop_end_bytes, sizes.wave_bytes));
-    // A loop that rounds to nothing (L below 0.005) would stall the players; the loop
-    // then takes the whole wave, one period of 100 samples.
-    if (sizes.loop_end_bytes <= sizes.loop_start_bytes) sizes.loop_end_bytes = sizes.wave_bytes;
+  return plan;
+}
+
+AnnouncedSizes EditedWaveSizes(Real length_in_use, const AnnouncedSizes& wave_bytes) {
+  if (length_in_use != 0.0L) return wave_bytes;
+  AnnouncedSizes sizes = wave_bytes;
+  sizes.wave_bytes = 400;
+  sizes.loop_end_bytes = 200;
+  if (wave_bytes.wave_bytes < sizes.wave_bytes) {
+    // An edited wave shorter than 200 samples: announce only what follows.
+    sizes.wave_bytes = wave_bytes.wave_bytes;
+    sizes.loop_end_bytes = std::min(sizes.loop_end_bytes, sizes.wave_bytes);
   }
   return sizes;
 }
@@ -124,8 +138,8 @@ uint32_t RootFrequencyField(Real patch_frequency) {
   return static_cast<uint32_t>(std::min(milli_hz, static_cast<Real>(kHighestRootMilliHz)));
 }
 
-std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const ProgramState& state,
-                                                       Real length_in_use) {
+std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const PatchSettings& patch,
+                                                       const AnnouncedSizes& sizes) {
   std::array<uint8_t, kPatchHeaderSize> header{};
   std::span<uint8_t> bytes(header);
 
@@ -152,19 +166,18 @@ std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const ProgramState& state
 
   // Wave record. The byte after the name is the loop points' fractions, which stay 0,
   // so only seven characters of the name fit.
-  gf1::PutText(bytes, gf1::kWaveName, state.patch.patch_name);
+  gf1::PutText(bytes, gf1::kWaveName, patch.patch_name);
   gf1::Put(bytes, gf1::kLoopFractions, 0);
-  const AnnouncedSizes sizes = AnnouncedWaveSizes(state, length_in_use);
   gf1::Put(bytes, gf1::kWaveSize, sizes.wave_bytes);
   gf1::Put(bytes, gf1::kLoopStart, sizes.loop_start_bytes);
   gf1::Put(bytes, gf1::kLoopEnd, sizes.loop_end_bytes);
   gf1::Put(bytes, gf1::kSampleRate, kSampleRateHz);
   gf1::Put(bytes, gf1::kLowFrequency, kLowFrequencyMilliHz);
   gf1::Put(bytes, gf1::kHighFrequency, kHighFrequencyMilliHz);
-  gf1::Put(bytes, gf1::kRootFrequency, RootFrequencyField(state.patch.patch_frequency));
+  gf1::Put(bytes, gf1::kRootFrequency, RootFrequencyField(patch.patch_frequency));
   gf1::Put(bytes, gf1::kTune, kTune);
 
-  const PatchParameters& parameters = state.patch.patch_parameters;
+  const PatchParameters& parameters = patch.patch_parameters;
   gf1::Put(bytes, gf1::kBalance, LowByte(parameters[kBalance]));
   const std::span<uint8_t> envelope = gf1::Bytes(bytes, gf1::kEnvelope);
   for (std::size_t k = 0; k < envelope.size(); ++k)
@@ -184,9 +197,9 @@ std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const ProgramState& state
   return header;
 }
 
-void WritePatchHeader(ProgramState& state, OutputFile& patch_file) {
-  state.patch.length_in_use = LengthInUse(state.patch.menu_choice, state.patch.patch_length);
-  patch_file.WriteBytes(PatchHeaderBytes(state, state.patch.length_in_use));
+void WritePatchHeader(const PatchSettings& patch, const AnnouncedSizes& sizes,
+                      OutputFile& patch_file) {
+  patch_file.WriteBytes(PatchHeaderBytes(patch, sizes));
 }
 
 }  // namespace sonoflet

@@ -7,12 +7,13 @@
 #include "generators/basic_shapes.h"
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
-#include "shell/input_dialogue.h"
 #include "patchfile/patch_header.h"
+#include "patchfile/sample_output.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
 #include "shell/colour_file.h"
+#include "shell/input_dialogue.h"
 #include "shell/main_menu.h"
 #include "shell/parameter_editor.h"
 #include "shell/parameter_file.h"
@@ -20,8 +21,6 @@
 namespace sonoflet {
 namespace {
 
-constexpr int16_t kVgaGraphicsCode = 92;  // VGA driver 9, 640x480 mode 2
-constexpr int16_t kNoGraphics = 99;
 constexpr Real kHighestFrequency = 16777.0L;
 constexpr int kMissingFileDelayMs = 5000;
 
@@ -61,20 +60,51 @@ bool AskPatchName(ProgramState& state, Platform& platform) {
 
 // Starts the graphics screen and sets its colours; a screen that cannot start ends the
 // program at the first colour setting.
-void StartGraphics(ProgramState& state, Platform& platform) {
-  GraphicsInfo& info = state.graphics;
-  info.graphics_code = platform.graphics.Open() ? kVgaGraphicsCode : kNoGraphics;
-  if (info.graphics_code == kNoGraphics) {
+void StartGraphics(const ColourSettings& colours, GraphicsScreen& graphics) {
+  if (!graphics.Open()) {
     throw GraphicsStartError("Graphics error: no graphics screen can be started");
   }
-  platform.graphics.SetBackgroundColour(state.colours.background_colour);
-  platform.graphics.SetColour(state.colours.drawing_colour);
-  info.screen_max_x = static_cast<int16_t>(platform.graphics.MaxX());
-  info.screen_max_y = static_cast<int16_t>(platform.graphics.MaxY());
+  graphics.SetBackgroundColour(colours.background_colour);
+  graphics.SetColour(colours.drawing_colour);
 }
 
-void CloseGraphics(ProgramState& state, Platform& platform) {
-  if (state.graphics.graphics_code != kNoGraphics) platform.graphics.Close();
+void CloseGraphics(GraphicsScreen& graphics) {
+  if (graphics.IsOpen()) graphics.Close();
+}
+
+// Whether the end of a run waits for a key: after a generated patch the user looks at
+// its plot first; after the editor's save the next name is asked for at once.
+enum class RunClosing { kWaitForKey, kNoKey };
+
+// Writes the patch the plan describes into the open patch file.
+RunClosing WritePatch(ProgramState& state, Platform& platform, const PatchPlan& plan,
+                      OutputFile& patch_file) {
+  if (plan.choice == MenuChoice::kUserPatch) {
+    LoadInputPatch(state.input, state.wave);
+    const EditorOutcome outcome = RunEditor(state, platform, plan, patch_file);
+    return outcome == EditorOutcome::kSaved ? RunClosing::kNoKey : RunClosing::kWaitForKey;
+  }
+  if (!IsGeneratedChoice(plan.choice)) return RunClosing::kWaitForKey;
+
+  WritePatchHeader(state.patch, plan.announced, patch_file);
+  SampleWriter writer(
+      patch_file,
+      LivePlot::OfGeneratedPatch(platform.graphics, state.colours.plot_style, plan.length_in_use));
+  switch (plan.choice) {
+    case MenuChoice::kBasicShapes:
+      GenerateBasicShapes(state.basic_shapes, plan.length_in_use, writer);
+      break;
+    case MenuChoice::kOvertones:
+      SynthesizeOvertones(state.overtones, plan.generated_samples, writer, platform.graphics,
+                          state.language);
+      break;
+    case MenuChoice::kWhiteNoise:
+      GenerateWhiteNoise(state.noise, platform.clock, plan.generated_samples, writer);
+      break;
+    default:
+      break;
+  }
+  return RunClosing::kWaitForKey;
 }
 
 // One patch of the current choice, from the name prompt to the end of the run.
@@ -96,56 +126,36 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
     case MenuChoice::kOvertones:
       for (auto& entry : state.overtones.table) entry.weight = 0.0L;
       state.overtones.dialogue_row = 2;
-      EnterOvertones(state, platform);
+      EnterOvertones(state.overtones, state.language, platform);
       break;
     case MenuChoice::kBasicShapes:
-      EnterBasicShapes(state, platform);
+      EnterBasicShapes(state.basic_shapes, state.language, platform);
       break;
     default:
       break;
   }
 
-  StartGraphics(state, platform);
+  StartGraphics(state.colours, platform.graphics);
   OutputFile patch_file(state.patch.patch_name + ".pat");
   if (IsUserPatch(state) && !FileExists(state.input.input_name1 + ".pat")) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
     patch_file.Discard();
-    CloseGraphics(state, platform);
+    CloseGraphics(platform.graphics);
     WriteAt(platform.text, 2, 20,
             IsEnglish(state.language) ? "File is not found" : "Filen findes ikke");
     platform.clock.DelayMs(kMissingFileDelayMs);
     return RunEnd::kNextName;
   }
 
-  switch (state.patch.menu_choice) {
-    case MenuChoice::kOvertones:
-      SynthesizeOvertones(state, platform, patch_file);
-      break;
-    case MenuChoice::kBasicShapes:
-      WritePatchHeader(state, patch_file);
-      state.stream.sample_index = 0;
-      GenerateBasicShapes(state, platform, patch_file);
-      state.basic_shapes.offset1 = 0;
-      state.basic_shapes.offset2 = 0;
-      break;
-    case MenuChoice::kWhiteNoise:
-      GenerateWhiteNoise(state, platform, patch_file);
-      break;
-    case MenuChoice::kUserPatch:
-      LoadInputPatch(state);
-      RunEditor(state, platform, patch_file);
-      break;
-    default:
-      break;
-  }
-
+  const PatchPlan plan = PlanPatch(state.patch.menu_choice, state.patch.patch_length);
+  const RunClosing closing = WritePatch(state, platform, plan, patch_file);
   patch_file.Commit();
-  if (state.patch.last_key != 0xFF) {
+  if (closing == RunClosing::kWaitForKey) {
     // The whole key is taken, so that the second code of an extended key does not
     // reach the next name prompt as a typed character.
-    state.patch.last_key = ReadWholeKey(platform.keyboard).code;
+    ReadWholeKey(platform.keyboard);
   }
-  CloseGraphics(state, platform);
+  CloseGraphics(platform.graphics);
   return RunEnd::kNextName;
 }
 

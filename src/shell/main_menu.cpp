@@ -73,8 +73,6 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
   state.basic_shapes = BasicShapeSettings{};
   state.basic_shapes.asymmetry1 = state.basic_shapes.asymmetry2 = 0.0L;
   state.basic_shapes.power1 = state.basic_shapes.power2 = 0.0L;
-  state.stream.sample_value = 0;
-  state.stream.sample_index = 0;
   ShowMainMenu(platform.text, state.language, !FindHelpFile(state.language).empty());
 
   uint8_t code = 0;
@@ -83,13 +81,11 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
     if (code == 0) code = platform.keyboard.ReadKey();
     if (code >= 59 && code <= 66) code = static_cast<uint8_t>(code - 10);
   } while (code != 27 && (code < '1' || code > '8'));
-  state.patch.last_key = code;
 
   if (code == '8') {
     state.language = IsEnglish(state.language) ? Language::kDanish : Language::kEnglish;
   }
   if (code == '7') HelpViewer(state, platform, state.language);
-  state.wave.loop_start = 0;
   return code;
 }
 

@@ -23,8 +23,6 @@ struct EditorFixture {
   // A loaded wave of `length` samples, sample i = i + 1, with its period.
   EditorFixture(int length, int loop_end, int loop_start = 0) {
     test.graphics.Open();
-    state.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
-    state.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
     state.patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = state.wave;
     wave.wave_length = static_cast<uint16_t>(length);
@@ -48,6 +46,11 @@ struct EditorFixture {
     }
   }
   int S(int position) const { return SignedSample(state.wave.samples[position]); }
+  // Runs the editor as the driver does, with the plan of the patch length.
+  EditorOutcome Run(OutputFile& file) {
+    return RunEditor(state, test.platform,
+                     PlanPatch(MenuChoice::kUserPatch, state.patch.patch_length), file);
+  }
   EditorState& editor() { return state.editor; }
 };
 
@@ -55,7 +58,6 @@ TEST(EditorEntry, StartValuesHeaderAndUndoLimit) {
   EditorFixture f(300, 200);
   EXPECT_EQ(f.editor().edit_cursor, 100);
   EXPECT_EQ(f.editor().end_mark, 200);
-  EXPECT_EQ(f.state.patch.last_key, 0xFE);
   const auto& header = f.state.wave.loaded_header;
   EXPECT_EQ(header[85], 1);
   EXPECT_EQ(header[198], 1);
@@ -72,7 +74,6 @@ TEST(EditorEntry, StartValuesHeaderAndUndoLimit) {
   testing::TestPlatform narrow(320, 200);
   ProgramState state;
   narrow.graphics.Open();
-  state.graphics.screen_max_x = 319;
   EnterEditor(state, narrow.graphics);
   EXPECT_EQ(state.editor.edit_cursor, 50);
 }
@@ -180,9 +181,9 @@ TEST(EditorKeys, StepSizes) {
 TEST(EditorKeys, PlotStyleAndColoursSkipEachOther) {
   EditorFixture f(300, 200);
   ColourSettings& colours = f.state.colours;
-  colours.plot_style = 3;
+  colours.plot_style = PlotStyle::kBars;
   f.Press("A-F9");
-  EXPECT_EQ(colours.plot_style, 1);
+  EXPECT_EQ(colours.plot_style, PlotStyle::kLines);
 
   colours.drawing_colour = 11;
   colours.wave_colour = 12;
@@ -256,11 +257,10 @@ TEST_F(EditorSave, CompletesTheLoopAndWritesTheKeptHeader) {
   {
     OutputFile file("out.pat");
     f.test.keyboard.Type("Esc");
-    RunEditor(f.state, f.test.platform, file);
+    EXPECT_EQ(f.Run(file), EditorOutcome::kSaved);
     file.Commit();
   }
-  EXPECT_EQ(f.state.patch.last_key, 0xFF);
-  EXPECT_EQ(f.state.wave.wave_length, 500);  // bytes from here on
+  EXPECT_EQ(f.state.wave.wave_length, 250);  // the wave keeps counting samples
   const auto bytes = scratch_.ReadBytes("out.pat");
   ASSERT_EQ(bytes.size(), kPatchHeaderSize + 500);
   EXPECT_EQ(bytes[0], 'X');
@@ -283,7 +283,7 @@ TEST_F(EditorSave, TheKeptHeaderFollowsDeleteAndAltF7WritesAFreshOne) {
   {
     OutputFile file("kept.pat");
     f.test.keyboard.Type("Esc");
-    RunEditor(f.state, f.test.platform, file);
+    f.Run(file);
     file.Commit();
   }
   const auto kept = scratch_.ReadBytes("kept.pat");
@@ -295,7 +295,7 @@ TEST_F(EditorSave, TheKeptHeaderFollowsDeleteAndAltF7WritesAFreshOne) {
   {
     OutputFile file("fresh.pat");
     fresh.test.keyboard.Type("A-F7 Esc");
-    RunEditor(fresh.state, fresh.test.platform, file);
+    fresh.Run(file);
     file.Commit();
   }
   const auto written = scratch_.ReadBytes("fresh.pat");
@@ -308,7 +308,7 @@ TEST_F(EditorSave, AnEmptyWaveWritesTheHeaderOnly) {
   EditorFixture f(0, 0);
   OutputFile file("empty.pat");
   f.test.keyboard.Type("Esc");
-  RunEditor(f.state, f.test.platform, file);
+  f.Run(file);
   file.Commit();
   EXPECT_EQ(scratch_.ReadBytes("empty.pat").size(), kPatchHeaderSize);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/screen_text.h"
+#include "state/program_state.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -27,16 +28,15 @@ struct ScreenFixture {
 
   ScreenFixture() {
     test.graphics.Open();
-    state.graphics.screen_max_x = 639;
-    state.graphics.screen_max_y = 479;
     state.colours.wave_colour = 12;
     state.colours.drawing_colour = 11;
   }
   std::vector<Plotted> Draw(bool clear) {
     std::vector<Plotted> plotted;
-    DrawPage(state, test.graphics, clear, [&](uint16_t index, uint16_t value) {
-      plotted.push_back({index - 1, value, test.graphics.Colour()});
-    });
+    DrawPage(state.wave, state.editor, state.colours, test.graphics, clear,
+             [&](uint16_t index, uint16_t value) {
+               plotted.push_back({index - 1, value, test.graphics.Colour()});
+             });
     return plotted;
   }
   bool HasText(int x, int y, const std::string& text) const {
@@ -116,9 +116,8 @@ TEST(EditorScreen, MarkerAndCursorLinePositions) {
 
   ScreenFixture f;
   f.state.editor.edit_cursor = 100;
-  EXPECT_EQ(CursorLineX(f.state), 220);
-  f.state.graphics.screen_max_x = 319;
-  EXPECT_EQ(CursorLineX(f.state), 100);
+  EXPECT_EQ(CursorLineX(f.state.editor, 639), 220);
+  EXPECT_EQ(CursorLineX(f.state.editor, 319), 100);
 }
 
 TEST(EditorScreen, StatusLines) {
@@ -133,7 +132,7 @@ TEST(EditorScreen, StatusLines) {
   editor.end_mark = 345;
   f.state.wave.loop_end = 401;
   f.state.wave.loop_start = 7;
-  const auto lines = StatusLines(f.state);
+  const auto lines = StatusLines(f.state.wave, f.state.editor);
   const char* expected[] = {"x   :   223", "y   : 100",   "Hor.: 9",           "Ver.: 9",
                             "Per.:   401", "Beg.:     7", "Mar.:    12-  345", "Side:   2 /   3"};
   for (std::size_t i = 0; i < 8; ++i) {
@@ -142,12 +141,12 @@ TEST(EditorScreen, StatusLines) {
   }
   editor.effect_parameter = -32768.0L / 328.0L;
   f.state.wave.loop_end = 200;
-  EXPECT_EQ(StatusLines(f.state)[1].text, "y   : -100");
-  EXPECT_EQ(StatusLines(f.state)[7].text, "Side:   2 /   1");
+  EXPECT_EQ(StatusLines(f.state.wave, f.state.editor)[1].text, "y   : -100");
+  EXPECT_EQ(StatusLines(f.state.wave, f.state.editor)[7].text, "Side:   2 /   1");
   editor.effect_parameter = 0.5L;  // rounded to even
-  EXPECT_EQ(StatusLines(f.state)[1].text, "y   :   0");
+  EXPECT_EQ(StatusLines(f.state.wave, f.state.editor)[1].text, "y   :   0");
 
-  DrawStatusLines(f.state, f.test.graphics);
+  DrawStatusLines(f.state.wave, f.state.editor, f.state.colours, f.test.graphics);
   EXPECT_TRUE(f.HasText(430, 10, "x   :   223"));
 }
 
@@ -155,13 +154,14 @@ TEST(EditorScreen, KeyHelpInBothLanguagesWithTheSpaceLineOnlyWithUndo) {
   ScreenFixture f;
   f.state.language = Language::kEnglish;
   f.state.editor.undo_available = true;
-  ShowKeyHelp(f.state, f.test.graphics);
+  ShowKeyHelp(f.state.colours, f.state.language, f.state.editor.undo_available, f.test.graphics);
   EXPECT_TRUE(f.HasText(430, 95, "INS/DEL : -> up/down"));
   EXPECT_TRUE(f.HasText(430, 410, "SPACE : Undo"));
   EXPECT_TRUE(f.HasText(430, 430, "Enter : Set beginning"));
 
   ScreenFixture danish;
-  ShowKeyHelp(danish.state, danish.test.graphics);
+  ShowKeyHelp(danish.state.colours, danish.state.language, danish.state.editor.undo_available,
+              danish.test.graphics);
   EXPECT_TRUE(danish.HasText(430, 125, Cp865("Pil ve/hj bevæg markør")));
   EXPECT_TRUE(danish.HasText(430, 420, "ESC   : Gem og afslut"));
   for (const auto& placed : danish.test.graphics.Texts()) EXPECT_NE(placed.y, 410);
@@ -172,7 +172,7 @@ TEST(EditorScreen, ParameterViewShowsTheLoadedEnvelopeAndModulationBytes) {
   f.state.wave.loaded_header[276] = 63;   // position 277
   f.state.wave.loaded_header[288] = 5;    // position 289
   f.state.wave.loaded_header[293] = 200;  // position 294
-  DrawParameterView(f.state, f.test.graphics);
+  DrawParameterView(f.state.wave, f.state.language, f.test.graphics);
   EXPECT_TRUE(f.HasText(450, 132, "  8 :  63"));
   EXPECT_TRUE(f.HasText(450, 36, "  2 :   5"));
   EXPECT_TRUE(f.HasText(450, 96, "  7 : 200"));

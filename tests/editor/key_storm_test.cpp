@@ -45,8 +45,6 @@ TEST(KeyStorm, NoKeyLeavesTheBufferOrTheLengthRanges) {
     testing::TestPlatform test;
     test.graphics.Open();
     auto state = std::make_unique<ProgramState>();
-    state->graphics.screen_max_x = 639;
-    state->graphics.screen_max_y = 479;
     state->patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = state->wave;
     wave.wave_length = static_cast<uint16_t>(shape.wave_length);

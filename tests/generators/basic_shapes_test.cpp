@@ -7,6 +7,7 @@
 
 #include "base/little_endian.h"
 #include "patchfile/patch_header.h"
+#include "state/program_state.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
 
@@ -87,7 +88,7 @@ TEST(BasicShapesEntry, DialogueShowsItsTextsAndTakesBothLines) {
     ProgramState state;
     state.language = language;
     platform.keyboard.Type("\"<30 60\" Enter \"0.7 1.5\" Enter");
-    EnterBasicShapes(state, platform.platform);
+    EnterBasicShapes(state.basic_shapes, state.language, platform.platform);
     const bool english = language == Language::kEnglish;
     EXPECT_EQ(platform.Row(6), english ? "    Symmetry               : <30 60"
                                        : "    Symmetri               : <30 60");
@@ -243,7 +244,8 @@ TEST(BasicShapes, NegativePowerIsHeldAtFullScale) {
 
 struct Generated {
   std::vector<int16_t> samples;
-  ProgramState state;
+  BasicShapeSettings settings;  // as the generator leaves them
+  uint32_t samples_written = 0;
 };
 
 Generated Generate(BasicShapeSettings settings, Real length) {
@@ -251,12 +253,13 @@ Generated Generate(BasicShapeSettings settings, Real length) {
   testing::TestPlatform platform;
   platform.graphics.Open();
   Generated generated;
-  generated.state.basic_shapes = settings;
-  generated.state.patch.menu_choice = MenuChoice::kBasicShapes;
-  generated.state.patch.length_in_use = length;
+  generated.settings = settings;
   {
     OutputFile file((directory.path() / "b.pat").string());
-    GenerateBasicShapes(generated.state, platform.platform, file);
+    SampleWriter writer(file,
+                        LivePlot::OfGeneratedPatch(platform.graphics, PlotStyle::kLines, length));
+    GenerateBasicShapes(generated.settings, length, writer);
+    generated.samples_written = writer.samples_written();
     file.Commit();
   }
   const std::vector<uint8_t> bytes = directory.ReadBytes("b.pat");
@@ -271,9 +274,9 @@ TEST(BasicShapes, PatchRunsWholePeriodsAlternatingAAndB) {
     const Generated generated = Generate(Settings(50, 1), length);
     EXPECT_EQ(generated.samples.size(), GeneratedSampleCount(MenuChoice::kBasicShapes, length))
         << static_cast<double>(length);
-    EXPECT_EQ(generated.state.stream.sample_index, static_cast<int32_t>(generated.samples.size()));
-    EXPECT_EQ(generated.state.basic_shapes.offset1, 0);
-    EXPECT_EQ(generated.state.basic_shapes.offset2, 0);
+    EXPECT_EQ(generated.samples_written, generated.samples.size());
+    EXPECT_EQ(generated.settings.offset1, 0);
+    EXPECT_EQ(generated.settings.offset2, 0);
   }
   BasicShapeSettings settings = Settings(30, 1);
   settings.asymmetry2 = 60;

@@ -9,6 +9,7 @@
 #include "base/little_endian.h"
 #include "patchfile/input_patch.h"
 #include "shell/scratch_cwd.h"
+#include "state/program_state.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -256,7 +257,7 @@ TEST_F(CombineSecondPatchFiles, UnusableWeightsAndMissingFilesLeaveTheFirstAlone
     const std::string line = c.input.input_name1 + " " + c.input.input_name2;
     ProgramState state;
     state.input = c.input;
-    LoadInputPatch(state);
+    LoadInputPatch(state.input, state.wave);
     EXPECT_TRUE(state.wave.reuse_loaded_header);
     EXPECT_EQ(Signed(state.wave, 1), c.sample1) << line;
     EXPECT_EQ(state.wave.wave_length, 300) << line;

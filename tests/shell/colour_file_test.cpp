@@ -15,10 +15,10 @@ TEST_F(ColourFile, MissingFileGivesTheDefaultsAndDanish) {
   ReadColourFile(state);
   EXPECT_EQ(state.language, Language::kDanish);
   const ColourSettings& c = state.colours;
-  EXPECT_EQ(
-      (std::array<int, 7>{c.unused_first_line, c.text_background, c.text_colour,
-                          c.background_colour, c.wave_colour, c.drawing_colour, c.plot_style}),
-      (std::array<int, 7>{0, 1, 15, 0, 12, 11, 1}));
+  EXPECT_EQ((std::array<int, 7>{c.unused_first_line, c.text_background, c.text_colour,
+                                c.background_colour, c.wave_colour, c.drawing_colour,
+                                static_cast<int>(c.plot_style)}),
+            (std::array<int, 7>{0, 1, 15, 0, 12, 11, 1}));
 }
 
 TEST_F(ColourFile, NumbersMayCarryACommentAfterABlank) {
@@ -32,7 +32,7 @@ TEST_F(ColourFile, NumbersMayCarryACommentAfterABlank) {
   EXPECT_EQ(state.colours.background_colour, 15);
   EXPECT_EQ(state.colours.wave_colour, 2);
   EXPECT_EQ(state.colours.drawing_colour, 3);
-  EXPECT_EQ(state.colours.plot_style, 3);
+  EXPECT_EQ(state.colours.plot_style, PlotStyle::kBars);
   EXPECT_EQ(state.language, Language::kEnglish);
 }
 
@@ -55,7 +55,7 @@ TEST_F(ColourFile, ShortFilesAndOddLinesGiveZeroAndDanish) {
     ProgramState state;
     ReadColourFile(state);
     EXPECT_EQ(state.colours.background_colour, c.background_colour) << c.content;
-    EXPECT_EQ(state.colours.plot_style, c.plot_style) << c.content;
+    EXPECT_EQ(static_cast<int>(state.colours.plot_style), c.plot_style) << c.content;
     EXPECT_EQ(state.language, c.language) << c.content;
   }
 }
