@@ -27,9 +27,9 @@ struct Session {
     test.graphics.Open();
     ProgramState& s = *state;
     s.patch.menu_choice = MenuChoice::kUserPatch;
-    s.wave.wave_length = static_cast<uint16_t>(samples);
+    s.wave.wave_samples = static_cast<uint16_t>(samples);
     // X-offset needs a period below 15,000 samples.
-    s.wave.loop_end = static_cast<uint16_t>(samples == 30000 ? samples : 14000);
+    s.wave.loop_end_samples = static_cast<uint16_t>(samples == 30000 ? samples : 14000);
     for (int i = 0; i < samples; ++i) {
       const double phase = 2.0 * M_PI * i / 100.0;
       s.wave.samples[i] = SampleWord(static_cast<int32_t>(20000.0 * std::sin(phase)));

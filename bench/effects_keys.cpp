@@ -30,8 +30,8 @@ struct Session {
     ProgramState& s = *state;
     s.patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = s.wave;
-    wave.wave_length = kWaveSamples;
-    wave.loop_end = kWaveSamples;
+    wave.wave_samples = kWaveSamples;
+    wave.loop_end_samples = kWaveSamples;
     uint32_t random = 12345;
     for (int i = 0; i < kWaveSamples; ++i) {
       // A period of 100 samples with some overtones, near full scale.

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     sonoflet::CombinePass(wave, second, weight, pass, repeat_count);
   }
   sonoflet::FinishCombination(wave);
-  if (wave.wave_length > sonoflet::kMaxLoadedSamples ||
-      wave.loop_end > sonoflet::kMaxLoadedSamples) {
+  if (wave.wave_samples > sonoflet::kMaxLoadedSamples ||
+      wave.loop_end_samples > sonoflet::kMaxLoadedSamples) {
     __builtin_trap();
   }
   return 0;

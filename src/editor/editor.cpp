@@ -149,10 +149,10 @@ void EnterEditor(ProgramState& state, GraphicsScreen& graphics) {
   // The wave plays over the whole keyboard.
   gf1::Put(header, gf1::kLowFrequency, kLowestFrequencyMilliHz);
   gf1::Put(header, gf1::kHighFrequency, kHighestFrequencyMilliHz);
-  editor.undo_available = wave.wave_length <= kUndoHalfSamples;
+  editor.undo_available = wave.wave_samples <= kUndoHalfSamples;
   editor.begin_mark = 0;
-  editor.end_mark = wave.loop_end;
-  CopyToUndo(wave, editor, 0, wave.wave_length);
+  editor.end_mark = wave.loop_end_samples;
+  CopyToUndo(wave, editor, 0, wave.wave_samples);
   DrawPage(state.wave, state.editor, state.colours, graphics, true);
   editor.edit_cursor = WideEditorScreen(graphics) ? 100 : 50;
 }

@@ -77,11 +77,11 @@ void DrawPage(const Wave& wave, const EditorState& editor, const ColourSettings&
   }
   const int first = kPageSamples * editor.edit_page;
   for (int i = first; i < first + kPageSamples; ++i) {
-    if (i < wave.loop_end) {
+    if (i < wave.loop_end_samples) {
       // Inside the marked block the colour in force stays: DrawingColour from the
       // sample before.
       if (i >= editor.end_mark || i < editor.begin_mark) graphics.SetColour(colours.wave_colour);
-      const bool before_loop = i < wave.loop_start;
+      const bool before_loop = i < wave.loop_start_samples;
       if (before_loop) graphics.SetColour((graphics.Colour() + 8) % 16);
       plot(static_cast<uint16_t>(i % kPageSamples + 1), wave.samples[i]);
       if (before_loop) graphics.SetColour((graphics.Colour() + 8) % 16);
@@ -137,14 +137,14 @@ void EraseMarker(const EditorState& editor, const ColourSettings& colours,
 }
 
 std::array<StatusLine, 8> StatusLines(const Wave& wave, const EditorState& editor) {
-  const int pages = (static_cast<int>(wave.loop_end) - 1) / kPageSamples + 1;
+  const int pages = (static_cast<int>(wave.loop_end_samples) - 1) / kPageSamples + 1;
   return {{
       {10, "x   : " + RightAligned(editor.CursorSample(), 5)},
       {20, "y   : " + RightAligned(RoundToInteger(editor.effect_parameter), 3)},
       {30, "Hor.: " + std::string(1, static_cast<char>('0' + editor.bump_height / 100))},
       {40, "Ver.: " + std::string(1, static_cast<char>('0' + editor.cursor_step))},
-      {50, "Per.: " + RightAligned(wave.loop_end, 5)},
-      {60, "Beg.: " + RightAligned(wave.loop_start, 5)},
+      {50, "Per.: " + RightAligned(wave.loop_end_samples, 5)},
+      {60, "Beg.: " + RightAligned(wave.loop_start_samples, 5)},
       {70, "Mar.: " + RightAligned(editor.begin_mark, 5) + "-" + RightAligned(editor.end_mark, 5)},
       {80, "Side: " + RightAligned(editor.edit_page + 1, 3) + " / " + RightAligned(pages, 3)},
   }};

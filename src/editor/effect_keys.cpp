@@ -18,7 +18,7 @@ constexpr uint8_t kAltF5 = keys::kAltF1 + 4;
 constexpr uint8_t kAltF6 = keys::kAltF1 + 5;
 
 void ShapeBlock(Wave& wave, const EditorState& editor, Real selector) {
-  const int64_t length = wave.wave_length;
+  const int64_t length = wave.wave_samples;
   CopyToUndo(wave, editor, 0, length - 1);
   // The block's samples at or beyond the end of the wave are not shaped.
   ShapeSamples(wave.samples, editor.begin_mark, std::min<int64_t>(editor.end_mark, length - 1),
@@ -74,7 +74,7 @@ bool HandleEffectKey(Wave& wave, const EditorState& editor, uint8_t scan_code) {
   if (const auto argument = VolumeArgument(scan_code, editor.effect_parameter)) {
     // Stretching the period takes no undo copy; the other volume keys copy samples
     // 1..WaveLength, leaving entry 0 as the last copy had it.
-    if (scan_code != kCtrlF10) CopyToUndo(wave, editor, 1, wave.wave_length);
+    if (scan_code != kCtrlF10) CopyToUndo(wave, editor, 1, wave.wave_samples);
     ApplyVolumeEffect(wave, editor.begin_mark, editor.end_mark, *argument);
     return true;
   }

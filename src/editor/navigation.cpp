@@ -21,8 +21,8 @@ void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code
     case keys::kCtrlRight:
       // The first sample after the period when it lies on this page.
       editor.edit_cursor = kPageSamples;
-      if (kPageSamples * editor.edit_page + kPageSamples > state.wave.loop_end) {
-        editor.edit_cursor = state.wave.loop_end % kPageSamples;
+      if (kPageSamples * editor.edit_page + kPageSamples > state.wave.loop_end_samples) {
+        editor.edit_cursor = state.wave.loop_end_samples % kPageSamples;
       }
       break;
     default:
@@ -33,7 +33,7 @@ void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code
 
 void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
   EditorState& editor = state.editor;
-  const int loop_end = state.wave.loop_end;
+  const int loop_end = state.wave.loop_end_samples;
   // A period of one page needs no paging, unless a delete has left the page beyond it.
   if (loop_end <= kPageSamples && editor.edit_page == 0) return;
   switch (scan_code) {

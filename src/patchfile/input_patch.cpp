@@ -29,17 +29,19 @@ class ByteReader {
 struct FileHeader {
   std::array<uint8_t, kPatchHeaderSize> bytes{};
   bool sixteen_bit = false;
-  uint16_t wave_size = 0;  // as announced: bytes of 16-bit data, or 8-bit samples
-  uint16_t loop_start = 0;
-  uint16_t loop_end = 0;
+  // The low two bytes of the size fields as announced: bytes of 16-bit data, or 8-bit
+  // samples (a byte each).
+  uint16_t wave_size_field = 0;
+  uint16_t loop_start_field = 0;
+  uint16_t loop_end_field = 0;
 };
 
 FileHeader ReadHeader(ByteReader& reader) {
   FileHeader header;
   for (auto& byte : header.bytes) byte = reader.Next();
-  header.wave_size = gf1::GetLow16(header.bytes, gf1::kWaveSize);
-  header.loop_start = gf1::GetLow16(header.bytes, gf1::kLoopStart);
-  header.loop_end = gf1::GetLow16(header.bytes, gf1::kLoopEnd);
+  header.wave_size_field = gf1::GetLow16(header.bytes, gf1::kWaveSize);
+  header.loop_start_field = gf1::GetLow16(header.bytes, gf1::kLoopStart);
+  header.loop_end_field = gf1::GetLow16(header.bytes, gf1::kLoopEnd);
   header.sixteen_bit = (gf1::Get(header.bytes, gf1::kModes) & gf1::modes::kSixteenBit) != 0;
   return header;
 }
@@ -107,27 +109,29 @@ void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
   const FileHeader header = ReadHeader(reader);
   wave.samples.Fill(0);
   wave.loaded_header = header.bytes;
-  wave.wave_length = CutToLoaded(InSamples(header.wave_size, header.sixteen_bit));
-  wave.loop_start = CutToLoaded(InSamples(header.loop_start, header.sixteen_bit));
-  wave.loop_end = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
+  wave.wave_samples = CutToLoaded(InSamples(header.wave_size_field, header.sixteen_bit));
+  wave.loop_start_samples = CutToLoaded(InSamples(header.loop_start_field, header.sixteen_bit));
+  wave.loop_end_samples = CutToLoaded(InSamples(header.loop_end_field, header.sixteen_bit));
   if (header.sixteen_bit) {
     // A length cut to the buffer is announced as loaded.
     const auto announce_cut = [&](gf1::DwordField field, uint16_t announced, uint16_t loaded) {
       if (announced / 2 != loaded)
         gf1::PutLow16(wave.loaded_header, field, static_cast<uint16_t>(2 * loaded));
     };
-    announce_cut(gf1::kWaveSize, header.wave_size, wave.wave_length);
-    announce_cut(gf1::kLoopStart, header.loop_start, wave.loop_start);
-    announce_cut(gf1::kLoopEnd, header.loop_end, wave.loop_end);
+    announce_cut(gf1::kWaveSize, header.wave_size_field, wave.wave_samples);
+    announce_cut(gf1::kLoopStart, header.loop_start_field, wave.loop_start_samples);
+    announce_cut(gf1::kLoopEnd, header.loop_end_field, wave.loop_end_samples);
   } else {
     // The saved wave is 16-bit: the kept header announces it so.
     AnnounceSixteenBit(wave.loaded_header);
-    gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_length));
-    gf1::PutLow16(wave.loaded_header, gf1::kLoopStart, static_cast<uint16_t>(2 * wave.loop_start));
-    gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd, static_cast<uint16_t>(2 * wave.loop_end));
+    gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_samples));
+    gf1::PutLow16(wave.loaded_header, gf1::kLoopStart,
+                  static_cast<uint16_t>(2 * wave.loop_start_samples));
+    gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd,
+                  static_cast<uint16_t>(2 * wave.loop_end_samples));
   }
   // A wave length of 0 loads the whole buffer's worth.
-  const int count = wave.wave_length == 0 ? kMaxLoadedSamples : wave.wave_length;
+  const int count = wave.wave_samples == 0 ? kMaxLoadedSamples : wave.wave_samples;
   for (int i = 0; i < count; ++i) wave.samples[i] = ReadSampleWord(reader, header.sixteen_bit);
 }
 
@@ -135,8 +139,8 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
                  uint32_t repeat_count) {
   ByteReader reader(second_file);
   const FileHeader header = ReadHeader(reader);
-  const int64_t size2 = CutToLoaded(InSamples(header.wave_size, header.sixteen_bit));
-  const int64_t end2 = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
+  const int64_t size2 = CutToLoaded(InSamples(header.wave_size_field, header.sixteen_bit));
+  const int64_t end2 = CutToLoaded(InSamples(header.loop_end_field, header.sixteen_bit));
   const uint64_t skipped_bytes =
       static_cast<uint64_t>(repeat_count - 1) * (header.sixteen_bit ? 2u : 1u);
   // Every repeat_count-th sample of the file is used.
@@ -151,10 +155,10 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
   if (mix_weight == kAppendWeight) {
     // Both lengths stay below 65,536: each was cut to the buffer before.
     if (pass == 0) {
-      wave.loop_end = static_cast<uint16_t>(wave.loop_end + end2);
-      wave.wave_length = static_cast<uint16_t>(wave.wave_length + end2);
+      wave.loop_end_samples = static_cast<uint16_t>(wave.loop_end_samples + end2);
+      wave.wave_samples = static_cast<uint16_t>(wave.wave_samples + end2);
     }
-    const int64_t loop_end = wave.loop_end;
+    const int64_t loop_end = wave.loop_end_samples;
     for (int64_t i = loop_end - end2 + r * end2 / n; i < kMaxLoadedSamples && i < loop_end + end2;
          ++i) {
       wave.samples[i] = next_used();
@@ -162,8 +166,8 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
     return;
   }
 
-  wave.wave_length = static_cast<uint16_t>(std::min<int64_t>(wave.wave_length, size2));
-  wave.loop_end = static_cast<uint16_t>(std::min<int64_t>(wave.loop_end, end2));
+  wave.wave_samples = static_cast<uint16_t>(std::min<int64_t>(wave.wave_samples, size2));
+  wave.loop_end_samples = static_cast<uint16_t>(std::min<int64_t>(wave.loop_end_samples, end2));
   for (int64_t i = r * end2 / n; i < (r + 1) * end2 / n; ++i) {
     const int32_t first = SignedSample(wave.samples[i]);
     const int32_t second = SignedSample(next_used());
@@ -172,11 +176,12 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
 }
 
 void FinishCombination(Wave& wave) {
-  wave.wave_length = CutToLoaded(wave.wave_length);
-  wave.loop_end = CutToLoaded(wave.loop_end);
+  wave.wave_samples = CutToLoaded(wave.wave_samples);
+  wave.loop_end_samples = CutToLoaded(wave.loop_end_samples);
   AnnounceSixteenBit(wave.loaded_header);
-  gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_length));
-  gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd, static_cast<uint16_t>(2 * wave.loop_end));
+  gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_samples));
+  gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd,
+                static_cast<uint16_t>(2 * wave.loop_end_samples));
 }
 
 void CombineSecondPatch(const InputNames& input, Wave& wave) {

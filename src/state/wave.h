@@ -44,10 +44,10 @@ inline uint16_t SampleWord(int32_t value) {
 }
 
 struct Wave {
-  SampleBuffer samples;      // SampleBuffer
-  uint16_t wave_length = 0;  // WaveLength: samples (bytes while saving)
-  uint16_t loop_start = 0;   // LoopStart
-  uint16_t loop_end = 0;     // LoopEnd
+  SampleBuffer samples;             // SampleBuffer
+  uint16_t wave_samples = 0;        // WaveLength
+  uint16_t loop_start_samples = 0;  // LoopStart: the first sample of the loop
+  uint16_t loop_end_samples = 0;    // LoopEnd: the end of the loop, the period
   // Positions 1..335 of the first loaded file's header (index p - 1).
   std::array<uint8_t, kPatchHeaderSize> loaded_header{};
   bool reuse_loaded_header = false;  // ReuseLoadedHeader

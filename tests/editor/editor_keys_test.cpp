@@ -25,9 +25,9 @@ struct EditorFixture {
     test.graphics.Open();
     state.patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = state.wave;
-    wave.wave_length = static_cast<uint16_t>(length);
-    wave.loop_end = static_cast<uint16_t>(loop_end);
-    wave.loop_start = static_cast<uint16_t>(loop_start);
+    wave.wave_samples = static_cast<uint16_t>(length);
+    wave.loop_end_samples = static_cast<uint16_t>(loop_end);
+    wave.loop_start_samples = static_cast<uint16_t>(loop_start);
     for (int i = 0; i < length; ++i) wave.samples[i] = static_cast<uint16_t>(i + 1);
     wave.loaded_header[0] = 'X';
     PutLe16(wave.loaded_header, 247, static_cast<uint16_t>(2 * length));
@@ -124,7 +124,7 @@ TEST(EditorKeys, PagingWithinThePeriod) {
   f.editor().begin_mark = 0;
   f.editor().end_mark = 300;
   f.Press("S-F6");
-  EXPECT_EQ(f.state.wave.loop_end, 100);
+  EXPECT_EQ(f.state.wave.loop_end_samples, 100);
   f.Press("Home");
   EXPECT_EQ(f.editor().edit_page, 0);
 
@@ -230,7 +230,7 @@ TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
   f.Press("S-F9");
   f.editor().edit_cursor = 20;
   f.Press("S-F10 S-F6");  // delete 10..19
-  EXPECT_EQ(f.state.wave.wave_length, 290);
+  EXPECT_EQ(f.state.wave.wave_samples, 290);
   EXPECT_EQ(f.S(10), 21);
   f.Press("F1");  // the effect keys: F1 at the centre line silences the block
   EXPECT_EQ(f.S(5), 0);
@@ -238,7 +238,7 @@ TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
   EXPECT_EQ(f.S(5), 6);
   f.editor().edit_cursor = 30;
   f.Press("Enter");
-  EXPECT_EQ(f.state.wave.loop_start, 30);
+  EXPECT_EQ(f.state.wave.loop_start_samples, 30);
 
   EditorFixture growing(15000, 15000);
   growing.Press("Home");
@@ -246,7 +246,7 @@ TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
   growing.editor().begin_mark = 0;
   growing.editor().end_mark = 10;
   growing.Press("S-F7");  // the wave grows into the undo half
-  EXPECT_EQ(growing.state.wave.wave_length, 15010);
+  EXPECT_EQ(growing.state.wave.wave_samples, 15010);
   EXPECT_FALSE(growing.editor().undo_available);
 }
 
@@ -260,7 +260,7 @@ TEST_F(EditorSave, CompletesTheLoopAndWritesTheKeptHeader) {
     EXPECT_EQ(f.Run(file), EditorOutcome::kSaved);
     file.Commit();
   }
-  EXPECT_EQ(f.state.wave.wave_length, 250);  // the wave keeps counting samples
+  EXPECT_EQ(f.state.wave.wave_samples, 250);  // the wave keeps counting samples
   const auto bytes = scratch_.ReadBytes("out.pat");
   ASSERT_EQ(bytes.size(), kPatchHeaderSize + 500);
   EXPECT_EQ(bytes[0], 'X');

@@ -49,8 +49,8 @@ struct ScreenFixture {
 
 TEST(DrawPage, PeriodInWaveColourBlockInDrawingColourBeforeTheLoopShiftedByEight) {
   ScreenFixture f;
-  f.state.wave.loop_end = 150;
-  f.state.wave.loop_start = 20;
+  f.state.wave.loop_end_samples = 150;
+  f.state.wave.loop_start_samples = 20;
   f.state.editor.begin_mark = 10;
   f.state.editor.end_mark = 40;
   for (int i = 0; i < 200; ++i) f.state.wave.samples[i] = static_cast<uint16_t>(i);
@@ -72,7 +72,7 @@ TEST(DrawPage, PeriodInWaveColourBlockInDrawingColourBeforeTheLoopShiftedByEight
 
 TEST(DrawPage, TheBlockColourComesFromTheSampleBefore) {
   ScreenFixture f;
-  f.state.wave.loop_end = 400;
+  f.state.wave.loop_end_samples = 400;
   f.state.editor.begin_mark = 0;
   f.state.editor.end_mark = 400;
   f.test.graphics.SetColour(5);
@@ -87,7 +87,7 @@ TEST(DrawPage, TheBlockColourComesFromTheSampleBefore) {
 
 TEST(DrawPage, TheSecondPageOfAPeriodOf201ShowsOnlySample200) {
   ScreenFixture f;
-  f.state.wave.loop_end = 201;
+  f.state.wave.loop_end_samples = 201;
   f.state.editor.end_mark = 201;
   f.state.editor.edit_page = 1;
   f.state.wave.samples[200] = 77;
@@ -130,8 +130,8 @@ TEST(EditorScreen, StatusLines) {
   editor.cursor_step = 9;
   editor.begin_mark = 12;
   editor.end_mark = 345;
-  f.state.wave.loop_end = 401;
-  f.state.wave.loop_start = 7;
+  f.state.wave.loop_end_samples = 401;
+  f.state.wave.loop_start_samples = 7;
   const auto lines = StatusLines(f.state.wave, f.state.editor);
   const char* expected[] = {"x   :   223", "y   : 100",   "Hor.: 9",           "Ver.: 9",
                             "Per.:   401", "Beg.:     7", "Mar.:    12-  345", "Side:   2 /   3"};
@@ -140,7 +140,7 @@ TEST(EditorScreen, StatusLines) {
     EXPECT_EQ(lines[i].y, 10 * static_cast<int>(i + 1));
   }
   editor.effect_parameter = -32768.0L / 328.0L;
-  f.state.wave.loop_end = 200;
+  f.state.wave.loop_end_samples = 200;
   EXPECT_EQ(StatusLines(f.state.wave, f.state.editor)[1].text, "y   : -100");
   EXPECT_EQ(StatusLines(f.state.wave, f.state.editor)[7].text, "Side:   2 /   1");
   editor.effect_parameter = 0.5L;  // rounded to even

@@ -55,8 +55,8 @@ class EffectKeyTest : public ::testing::Test {
   // and the words after the wave hold a pattern that tells whether they were written.
   void SetUp() override {
     Wave& wave = state_->wave;
-    wave.wave_length = 50;
-    wave.loop_end = 40;
+    wave.wave_samples = 50;
+    wave.loop_end_samples = 40;
     for (int i = 0; i <= 60; ++i) wave.samples[i] = SampleWord(1000 + 10 * i);
     for (int i = 0; i <= 60; ++i) wave.samples[kUndoCopyStart + i] = kUntouched;
     state_->editor.begin_mark = 0;
@@ -162,8 +162,8 @@ class EffectKeySequence : public ::testing::Test {
     test_.graphics.Open();
     ProgramState& s = *state_;
     s.patch.menu_choice = MenuChoice::kUserPatch;
-    s.wave.wave_length = kLength;
-    s.wave.loop_end = 250;
+    s.wave.wave_samples = kLength;
+    s.wave.loop_end_samples = 250;
     for (int i = 0; i <= kLength; ++i) {
       wave_[static_cast<std::size_t>(i)] = (i * 7919) % 65536 - 32768;
       s.wave.samples[i] = SampleWord(wave_[static_cast<std::size_t>(i)]);

@@ -47,9 +47,9 @@ TEST(KeyStorm, NoKeyLeavesTheBufferOrTheLengthRanges) {
     auto state = std::make_unique<ProgramState>();
     state->patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = state->wave;
-    wave.wave_length = static_cast<uint16_t>(shape.wave_length);
-    wave.loop_end = static_cast<uint16_t>(shape.loop_end);
-    wave.loop_start = static_cast<uint16_t>(shape.loop_start);
+    wave.wave_samples = static_cast<uint16_t>(shape.wave_length);
+    wave.loop_end_samples = static_cast<uint16_t>(shape.loop_end);
+    wave.loop_start_samples = static_cast<uint16_t>(shape.loop_start);
     for (int i = 0; i < shape.wave_length; ++i) {
       wave.samples[i] = static_cast<uint16_t>(random());
     }
@@ -64,9 +64,9 @@ TEST(KeyStorm, NoKeyLeavesTheBufferOrTheLengthRanges) {
         FAIL() << "wave " << shape.wave_length << ", step " << step << ", key " << int{key.code}
                << ": " << error.what();
       }
-      ASSERT_LE(wave.wave_length, kSampleBufferLast) << "key " << int{key.code};
-      ASSERT_LE(wave.loop_end, kSampleBufferLast) << "key " << int{key.code};
-      ASSERT_FALSE(state->editor.undo_available && wave.wave_length > kUndoCopyStart);
+      ASSERT_LE(wave.wave_samples, kSampleBufferLast) << "key " << int{key.code};
+      ASSERT_LE(wave.loop_end_samples, kSampleBufferLast) << "key " << int{key.code};
+      ASSERT_FALSE(state->editor.undo_available && wave.wave_samples > kUndoCopyStart);
     }
   }
 }

@@ -61,8 +61,8 @@ TEST(LoadFirstPatch, SixteenBitLengthsAreHalvedAndTheHeaderKept) {
   wave.samples[400] = 7;  // a previous wave is gone
   const auto bytes = Wave16(300, 200, [](int i) { return i * 100 - 15000; });
   LoadFirstPatch(wave, bytes);
-  EXPECT_EQ(wave.wave_length, 300);
-  EXPECT_EQ(wave.loop_end, 200);
+  EXPECT_EQ(wave.wave_samples, 300);
+  EXPECT_EQ(wave.loop_end_samples, 200);
   EXPECT_EQ(Signed(wave, 0), -15000);
   EXPECT_EQ(Signed(wave, 299), 14900);
   EXPECT_EQ(wave.samples[400], 0);
@@ -75,9 +75,9 @@ TEST(LoadFirstPatch, EightBitSamplesBecomeHighBytesAndTheHeaderAnnouncesSixteenB
   samples[0] = 0x80;
   samples[299] = 0xFF;
   LoadFirstPatch(wave, PatchBytes(samples, false, 300, 200, 20));
-  EXPECT_EQ(wave.wave_length, 300);
-  EXPECT_EQ(wave.loop_start, 20);
-  EXPECT_EQ(wave.loop_end, 200);
+  EXPECT_EQ(wave.wave_samples, 300);
+  EXPECT_EQ(wave.loop_start_samples, 20);
+  EXPECT_EQ(wave.loop_end_samples, 200);
   EXPECT_EQ(wave.samples[0], 0x8000);
   EXPECT_EQ(wave.samples[1], 0x1200);
   EXPECT_EQ(wave.samples[299], 0xFF00);
@@ -105,8 +105,8 @@ TEST(LoadFirstPatch, UntrustedFilesLoadWithinTheBuffer) {
     Wave wave;
     wave.samples[5] = 99;
     LoadFirstPatch(wave, c.bytes);
-    EXPECT_EQ(wave.wave_length, c.wave_length) << c.what;
-    EXPECT_EQ(wave.loop_end, c.loop_end) << c.what;
+    EXPECT_EQ(wave.wave_samples, c.wave_length) << c.what;
+    EXPECT_EQ(wave.loop_end_samples, c.loop_end) << c.what;
     // Bytes past the end of the file read as 0.
     EXPECT_EQ(wave.samples[5], 0) << c.what;
   }
@@ -117,7 +117,7 @@ TEST(LoadFirstPatch, UntrustedFilesLoadWithinTheBuffer) {
   EXPECT_EQ(GetLe16(sixteen.loaded_header, 255), 600);
   Wave wave;
   LoadFirstPatch(wave, PatchBytes({1}, false, 65535, 65535, 65535));
-  EXPECT_EQ(wave.loop_start, 30002);
+  EXPECT_EQ(wave.loop_start_samples, 30002);
   EXPECT_EQ(GetLe16(wave.loaded_header, 247), 60004);  // twice the cut length
 }
 
@@ -126,7 +126,7 @@ TEST(LoadFirstPatch, ALengthOfZeroReadsTheWholeBuffersWorth) {
   Wave wave;
   wave.samples[30010] = 5;
   LoadFirstPatch(wave, PatchBytes(samples, true, 0, 0));
-  EXPECT_EQ(wave.wave_length, 0);
+  EXPECT_EQ(wave.wave_samples, 0);
   EXPECT_EQ(wave.samples[30001], 0x4000);
   EXPECT_EQ(wave.samples[30002], 0);
 }
@@ -145,8 +145,8 @@ TEST(CombinePass, MixesWithTheWeightOverTheSecondLoop) {
     Wave wave = LoadedSawtooth();
     CombinePass(wave, second, weight, 0, 1);
     FinishCombination(wave);
-    EXPECT_EQ(wave.wave_length, 300);
-    EXPECT_EQ(wave.loop_end, 200);
+    EXPECT_EQ(wave.wave_samples, 300);
+    EXPECT_EQ(wave.loop_end_samples, 200);
     const double w = static_cast<double>(weight);
     for (int i : {0, 1, 57, 199}) {
       const int a = 100 * i - 10000;
@@ -182,8 +182,8 @@ TEST(CombinePass, AppendWritesTwiceTheSecondLoopBehindTheFirst) {
   Wave wave = LoadedSawtooth();
   CombinePass(wave, Wave16(300, 200, [](int i) { return i + 1; }), 200, 0, 1);
   FinishCombination(wave);
-  EXPECT_EQ(wave.loop_end, 400);
-  EXPECT_EQ(wave.wave_length, 500);
+  EXPECT_EQ(wave.loop_end_samples, 400);
+  EXPECT_EQ(wave.wave_samples, 500);
   EXPECT_EQ(Signed(wave, 199), 9900);
   EXPECT_EQ(Signed(wave, 200), 1);
   EXPECT_EQ(Signed(wave, 499), 300);
@@ -206,7 +206,7 @@ TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
 
   Wave appended = LoadedSawtooth();
   for (uint32_t pass = 0; pass < 2; ++pass) CombinePass(appended, second, 200, pass, 2);
-  EXPECT_EQ(appended.loop_end, 400);
+  EXPECT_EQ(appended.loop_end_samples, 400);
   EXPECT_EQ(Signed(appended, 200), 0);
   EXPECT_EQ(Signed(appended, 299), 1980);
   EXPECT_EQ(Signed(appended, 300), 0);  // the second pass overwrites from 300 on
@@ -217,8 +217,8 @@ TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
 TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   Wave wave = LoadedSawtooth();
   CombinePass(wave, PatchBytes({0x40, 0xC0}, false, 2, 2), 100, 0, 1);
-  EXPECT_EQ(wave.wave_length, 2);
-  EXPECT_EQ(wave.loop_end, 2);
+  EXPECT_EQ(wave.wave_samples, 2);
+  EXPECT_EQ(wave.loop_end_samples, 2);
   EXPECT_EQ(wave.samples[0], 0x4000);
   EXPECT_EQ(wave.samples[1], 0xC000);
 
@@ -229,13 +229,13 @@ TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   LoadFirstPatch(mixed, PatchBytes(std::vector<int>(30002, 0), true, 60004, 60004));
   CombinePass(mixed, huge, 50, 0, 1);
   FinishCombination(mixed);
-  EXPECT_EQ(mixed.loop_end, 30002);
+  EXPECT_EQ(mixed.loop_end_samples, 30002);
   Wave appended;
   LoadFirstPatch(appended, PatchBytes(std::vector<int>(30002, 0), true, 60004, 60004));
   for (uint32_t pass = 0; pass < 3; ++pass) CombinePass(appended, huge, 200, pass, 3);
   FinishCombination(appended);
-  EXPECT_EQ(appended.loop_end, 30002);
-  EXPECT_EQ(appended.wave_length, 30002);
+  EXPECT_EQ(appended.loop_end_samples, 30002);
+  EXPECT_EQ(appended.wave_samples, 30002);
   EXPECT_EQ(GetLe16(appended.loaded_header, 247), 60004);
 }
 
@@ -260,7 +260,7 @@ TEST_F(CombineSecondPatchFiles, UnusableWeightsAndMissingFilesLeaveTheFirstAlone
     LoadInputPatch(state.input, state.wave);
     EXPECT_TRUE(state.wave.reuse_loaded_header);
     EXPECT_EQ(Signed(state.wave, 1), c.sample1) << line;
-    EXPECT_EQ(state.wave.wave_length, 300) << line;
+    EXPECT_EQ(state.wave.wave_samples, 300) << line;
   }
 }
 
