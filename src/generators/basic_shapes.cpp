@@ -68,9 +68,11 @@ std::string SplitAtBlank(std::string& first) {
 
 // The offset marks "<", ">", "=" in this order, each taken off the front when it
 // stands there.
-int TakeOffsetMarks(std::string& text) {
-  int offset = 1;
-  const std::array<std::pair<char, int>, 3> marks = {{{'<', 0}, {'>', 2}, {'=', 3}}};
+ShapeOffset TakeOffsetMarks(std::string& text) {
+  ShapeOffset offset = ShapeOffset::kNone;
+  const std::array<std::pair<char, ShapeOffset>, 3> marks = {{{'<', ShapeOffset::kOneRampEarlier},
+                                                              {'>', ShapeOffset::kOneRampLater},
+                                                              {'=', ShapeOffset::kTwoRampsLater}}};
   for (const auto& [mark, value] : marks) {
     if (!text.empty() && text.front() == mark) {
       offset = value;
@@ -264,7 +266,7 @@ PeriodSamples BasicShapePeriod(const BasicShapeSettings& settings, bool period_b
   const std::array<Slot, 7>& slots = period_b ? kPeriodB : kPeriodA;
   const StretchLengths lengths =
       StretchLengthsFor(period_b ? settings.asymmetry2 : settings.asymmetry1);
-  const int offset = period_b ? settings.offset2 : settings.offset1;
+  const int offset = static_cast<int>(period_b ? settings.offset2 : settings.offset1);
   const PowerMarks& marks = period_b ? settings.marks2 : settings.marks1;
   const bool m1 = settings.marks1.minus;
   const bool m2 = settings.marks2.minus;
@@ -305,8 +307,8 @@ void GenerateBasicShapes(BasicShapeSettings& settings, Real length_in_use, Sampl
     stream(period_b);
   }
   if (length != 0.0L) stream(period_a);
-  settings.offset1 = 0;
-  settings.offset2 = 0;
+  settings.offset1 = ShapeOffset::kOneRampEarlier;
+  settings.offset2 = ShapeOffset::kOneRampEarlier;
 }
 
 }  // namespace sonoflet

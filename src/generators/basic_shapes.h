@@ -19,7 +19,7 @@ inline constexpr int kPeriodSamples = 100;
 
 // The asymmetry and power dialogue; sets the settings.
 void EnterBasicShapes(BasicShapeSettings& settings, Language language, Platform& platform);
-// Writes every sample of a patch of length L (0..150) and leaves both offsets at 0.
+// Writes every sample of a patch of length L (0..150) and leaves both offsets at "<".
 void GenerateBasicShapes(BasicShapeSettings& settings, Real length_in_use, SampleWriter& writer);
 
 // The help blocks of the two prompts, written from the cursor.

@@ -74,15 +74,17 @@ uint16_t CombinedWord(Real value) {
   return SampleWord(static_cast<int32_t>(std::clamp<int64_t>(rounded, -32768, 32767)));
 }
 
-Real MixedSample(Real mix_weight, int32_t first, int32_t second) {
-  if (mix_weight == kVolumeWeight) {
+// The sample of the mixing and volume modes.
+Real MixedSample(const Combination& combination, int32_t first, int32_t second) {
+  if (combination.mode == CombineMode::kVolume) {
     return RoundHalfEven(static_cast<Real>(first) * static_cast<Real>(second) / 32768.0L);
   }
-  if (mix_weight == kAbsoluteVolumeWeight) {
+  if (combination.mode == CombineMode::kAbsoluteVolume) {
     return RoundHalfEven(static_cast<Real>(first) * static_cast<Real>(std::abs(second)) / 32768.0L);
   }
-  return RoundHalfEven(mix_weight * static_cast<Real>(second) / 100.0L) +
-         RoundHalfEven(static_cast<Real>(first) * (100.0L - std::abs(mix_weight)) / 100.0L);
+  const Real weight = combination.mix_weight;
+  return RoundHalfEven(weight * static_cast<Real>(second) / 100.0L) +
+         RoundHalfEven(static_cast<Real>(first) * (100.0L - std::abs(weight)) / 100.0L);
 }
 
 // The file's bytes, at most `limit` of them: no pass reads further.
@@ -98,11 +100,6 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name, uint64_t limit) {
 }
 
 }  // namespace
-
-bool IsUsableWeight(Real mix_weight) {
-  return mix_weight == kAppendWeight || mix_weight == kVolumeWeight ||
-         mix_weight == kAbsoluteVolumeWeight || (mix_weight >= -100.0L && mix_weight <= 100.0L);
-}
 
 void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
   ByteReader reader(file);
@@ -135,8 +132,9 @@ void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
   for (int i = 0; i < count; ++i) wave.samples[i] = ReadSampleWord(reader, header.sixteen_bit);
 }
 
-void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weight, uint32_t pass,
-                 uint32_t repeat_count) {
+void CombinePass(Wave& wave, std::span<const uint8_t> second_file, const Combination& combination,
+                 uint32_t pass, uint32_t repeat_count) {
+  if (combination.mode == CombineMode::kLeaveOut) return;
   ByteReader reader(second_file);
   const FileHeader header = ReadHeader(reader);
   const int64_t size2 = CutToLoaded(InSamples(header.wave_size_field, header.sixteen_bit));
@@ -152,7 +150,7 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
   const int64_t r = pass;
   const int64_t n = repeat_count;
 
-  if (mix_weight == kAppendWeight) {
+  if (combination.mode == CombineMode::kAppend) {
     // Both lengths stay below 65,536: each was cut to the buffer before.
     if (pass == 0) {
       wave.loop_end_samples = static_cast<uint16_t>(wave.loop_end_samples + end2);
@@ -171,7 +169,7 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
   for (int64_t i = r * end2 / n; i < (r + 1) * end2 / n; ++i) {
     const int32_t first = SignedSample(wave.samples[i]);
     const int32_t second = SignedSample(next_used());
-    wave.samples[i] = CombinedWord(MixedSample(mix_weight, first, second));
+    wave.samples[i] = CombinedWord(MixedSample(combination, first, second));
   }
 }
 
@@ -186,13 +184,16 @@ void FinishCombination(Wave& wave) {
 
 void CombineSecondPatch(const InputNames& input, Wave& wave) {
   const std::string name = input.input_name2 + ".pat";
-  if (input.input_name2.empty() || !IsUsableWeight(input.mix_weight) || !FileExists(name)) return;
+  if (input.input_name2.empty() || input.combination.mode == CombineMode::kLeaveOut ||
+      !FileExists(name)) {
+    return;
+  }
   const uint32_t n = std::max<uint32_t>(input.repeat_count, 1);
   // No pass reads beyond twice the cut loop end of used samples, each followed by n - 1
   // skipped ones.
   const uint64_t limit = kPatchHeaderSize + 2ull * n * 2ull * kMaxLoadedSamples;
   const std::vector<uint8_t> bytes = ReadFileBytes(name, limit);
-  for (uint32_t pass = 0; pass < n; ++pass) CombinePass(wave, bytes, input.mix_weight, pass, n);
+  for (uint32_t pass = 0; pass < n; ++pass) CombinePass(wave, bytes, input.combination, pass, n);
   FinishCombination(wave);
 }
 

@@ -34,6 +34,25 @@ void ReplaceFirst(std::string& line, char mark, const char* replacement) {
   if (const auto at = line.find(mark); at != std::string::npos) line.replace(at, 1, replacement);
 }
 
+// The marks become these numbers in the line before it is split: a mark typed onto a
+// name stays part of the name, and a typed number means what its mark means.
+constexpr const char* kAppendText = "200";
+constexpr const char* kVolumeText = "300";
+constexpr const char* kAbsoluteVolumeText = "400";
+constexpr Real kAppendNumber = 200.0L;
+constexpr Real kVolumeNumber = 300.0L;
+constexpr Real kAbsoluteVolumeNumber = 400.0L;
+
+// The combination of the line's third number: a mark's number, a mixing weight within
+// -100..100, or anything else, which leaves the second file out.
+Combination CombinationOf(Real number) {
+  if (number == kAppendNumber) return {CombineMode::kAppend};
+  if (number == kVolumeNumber) return {CombineMode::kVolume};
+  if (number == kAbsoluteVolumeNumber) return {CombineMode::kAbsoluteVolume};
+  if (number >= -100.0L && number <= 100.0L) return {CombineMode::kMix, number};
+  return {CombineMode::kLeaveOut};
+}
+
 }  // namespace
 
 void ShowInputHelp(Language language, TextScreen& screen) {
@@ -64,15 +83,15 @@ void ShowInputHelp(Language language, TextScreen& screen) {
 
 InputNames ParseInputLine(std::string line) {
   InputNames input;
-  ReplaceFirst(line, '+', "200");
-  ReplaceFirst(line, '>', "300");
-  ReplaceFirst(line, '<', "400");
+  ReplaceFirst(line, '+', kAppendText);
+  ReplaceFirst(line, '>', kVolumeText);
+  ReplaceFirst(line, '<', kAbsoluteVolumeText);
   if (!line.empty() && line.back() == ' ') line.pop_back();
 
   bool more = false;
   input.input_name1 = TakeToken(line, more);
   if (more) input.input_name2 = TakeToken(line, more);
-  if (more) input.mix_weight = ReadReal(TakeToken(line, more));
+  if (more) input.combination = CombinationOf(ReadReal(TakeToken(line, more)));
   if (more) {
     const int64_t repeat = ReadInteger(TakeToken(line, more));
     input.repeat_count =

@@ -18,8 +18,9 @@ InputAnswer EnterInputNames(ProgramState& state, Platform& platform);
 // The help block from row 15 and the label of the input line.
 void ShowInputHelp(Language language, TextScreen& screen);
 
-// Splits an input line that is neither empty nor "*": marks become their weights, then
-// the names, the weight and the repeat number (a number outside 1..65,535 counts as 1).
+// Splits an input line that is neither empty nor "*": marks become their numbers, then
+// the names, the combination of the third number and the repeat number (a number
+// outside 1..65,535 counts as 1).
 InputNames ParseInputLine(std::string line);
 
 }  // namespace sonoflet

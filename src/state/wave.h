@@ -53,11 +53,25 @@ struct Wave {
   bool reuse_loaded_header = false;  // ReuseLoadedHeader
 };
 
+// How the second input file comes into the first.
+enum class CombineMode {
+  kMix,             // sample by sample, with the mixing weight
+  kAppend,          // "+": behind the first file's loop
+  kVolume,          // ">": the second file is the volume of the first
+  kAbsoluteVolume,  // "<": the second file's magnitude is
+  kLeaveOut,        // a weight of no use: the first file alone
+};
+
+struct Combination {
+  CombineMode mode = CombineMode::kMix;
+  Real mix_weight = 50.0L;  // MixWeight when mixing: the second file's share, -100..100 %
+};
+
 // The answer of the user-defined patch's input line.
 struct InputNames {
-  std::string input_name1;    // InputName1, without extension
-  std::string input_name2;    // InputName2, may be empty
-  Real mix_weight = 50.0L;    // MixWeight
+  std::string input_name1;  // InputName1, without extension
+  std::string input_name2;  // InputName2, may be empty
+  Combination combination;
   uint16_t repeat_count = 1;  // RepeatCount
 };
 

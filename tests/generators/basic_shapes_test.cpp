@@ -17,7 +17,7 @@ namespace {
 struct AsymmetryCase {
   std::string line;
   Real asymmetry1;
-  int offset1;
+  int offset1;  // the offset's number: 0 "<", 1 none, 2 ">", 3 "="
   Real asymmetry2;
   int offset2;
 };
@@ -39,9 +39,9 @@ TEST(BasicShapesEntry, AsymmetryLine) {
     BasicShapeSettings settings;
     TakeAsymmetryAnswer(settings, c.line);
     EXPECT_EQ(settings.asymmetry1, c.asymmetry1) << "‹" << c.line << "›";
-    EXPECT_EQ(settings.offset1, c.offset1) << "‹" << c.line << "›";
+    EXPECT_EQ(static_cast<int>(settings.offset1), c.offset1) << "‹" << c.line << "›";
     EXPECT_EQ(settings.asymmetry2, c.asymmetry2) << "‹" << c.line << "›";
-    EXPECT_EQ(settings.offset2, c.offset2) << "‹" << c.line << "›";
+    EXPECT_EQ(static_cast<int>(settings.offset2), c.offset2) << "‹" << c.line << "›";
   }
 }
 
@@ -102,7 +102,7 @@ TEST(BasicShapesEntry, DialogueShowsItsTextsAndTakesBothLines) {
               english
                   ? " >, <, = and - preceding the power makes special effects and can be combined."
                   : " >, <, = og - før potensen laver specialeffekter og kan kombineres.");
-    EXPECT_EQ(state.basic_shapes.offset1, 0);
+    EXPECT_EQ(state.basic_shapes.offset1, ShapeOffset::kOneRampEarlier);
     EXPECT_EQ(state.basic_shapes.asymmetry2, 60.0L);
     EXPECT_EQ(state.basic_shapes.power2, 1.5L);
   }
@@ -192,12 +192,12 @@ TEST(BasicShapes, HalfWaveMarks) {
 
 TEST(BasicShapes, OffsetsStartThePeriodAtAnotherRamp) {
   BasicShapeSettings settings = Settings(50, 1);
-  settings.offset1 = 0;  // "<": the negative half rising to 0 comes first
+  settings.offset1 = ShapeOffset::kOneRampEarlier;  // the negative half rising to 0 comes first
   EXPECT_EQ(BasicShapePeriod(settings, false)[0], 65535 - 31456);
   EXPECT_EQ(BasicShapePeriod(settings, false)[24], 65535);  // -1, the negative side of 0
-  settings.offset1 = 2;                                     // ">": from the positive peak
+  settings.offset1 = ShapeOffset::kOneRampLater;            // from the positive peak
   EXPECT_EQ(BasicShapePeriod(settings, false)[0], 31456);
-  settings.offset1 = 3;  // "=": from the falling zero crossing
+  settings.offset1 = ShapeOffset::kTwoRampsLater;  // from the falling zero crossing
   EXPECT_EQ(BasicShapePeriod(settings, false)[0], 65535 - 1311);
   EXPECT_EQ(BasicShapePeriod(settings, false)[99], 0);
 }
@@ -275,8 +275,8 @@ TEST(BasicShapes, PatchRunsWholePeriodsAlternatingAAndB) {
     EXPECT_EQ(generated.samples.size(), GeneratedSampleCount(MenuChoice::kBasicShapes, length))
         << static_cast<double>(length);
     EXPECT_EQ(generated.samples_written, generated.samples.size());
-    EXPECT_EQ(generated.settings.offset1, 0);
-    EXPECT_EQ(generated.settings.offset2, 0);
+    EXPECT_EQ(generated.settings.offset1, ShapeOffset::kOneRampEarlier);
+    EXPECT_EQ(generated.settings.offset2, ShapeOffset::kOneRampEarlier);
   }
   BasicShapeSettings settings = Settings(30, 1);
   settings.asymmetry2 = 60;

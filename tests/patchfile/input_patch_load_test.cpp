@@ -143,7 +143,7 @@ TEST(CombinePass, MixesWithTheWeightOverTheSecondLoop) {
   const auto second = Wave16(300, 200, [](int i) { return 20000 - 50 * i; });
   for (const Real weight : {50.0L, 100.0L, -100.0L, 30.0L, 0.0L, -33.3L}) {
     Wave wave = LoadedSawtooth();
-    CombinePass(wave, second, weight, 0, 1);
+    CombinePass(wave, second, {CombineMode::kMix, weight}, 0, 1);
     FinishCombination(wave);
     EXPECT_EQ(wave.wave_samples, 300);
     EXPECT_EQ(wave.loop_end_samples, 200);
@@ -167,20 +167,20 @@ TEST(CombinePass, VolumeAndAbsoluteVolume) {
   Wave first;
   LoadFirstPatch(first, PatchBytes({-32768, 1000, 1001, -32768}, true, 8, 8));
   Wave multiplied = first;
-  CombinePass(multiplied, second, 300, 0, 1);
+  CombinePass(multiplied, second, {CombineMode::kVolume}, 0, 1);
   EXPECT_EQ(Signed(multiplied, 0), -32767);  // -32,768 x 32,767 / 32,768
   EXPECT_EQ(Signed(multiplied, 1), 0);
   EXPECT_EQ(Signed(multiplied, 2), -500);   // -500.5 rounds to even
   EXPECT_EQ(Signed(multiplied, 3), 32767);  // 32,768 is kept to the range
   Wave absolute = first;
-  CombinePass(absolute, second, 400, 0, 1);
+  CombinePass(absolute, second, {CombineMode::kAbsoluteVolume}, 0, 1);
   EXPECT_EQ(Signed(absolute, 2), 500);
   EXPECT_EQ(Signed(absolute, 3), -32768);
 }
 
 TEST(CombinePass, AppendWritesTwiceTheSecondLoopBehindTheFirst) {
   Wave wave = LoadedSawtooth();
-  CombinePass(wave, Wave16(300, 200, [](int i) { return i + 1; }), 200, 0, 1);
+  CombinePass(wave, Wave16(300, 200, [](int i) { return i + 1; }), {CombineMode::kAppend}, 0, 1);
   FinishCombination(wave);
   EXPECT_EQ(wave.loop_end_samples, 400);
   EXPECT_EQ(wave.wave_samples, 500);
@@ -197,7 +197,8 @@ TEST(CombinePass, AppendWritesTwiceTheSecondLoopBehindTheFirst) {
 TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
   Wave mixed = LoadedSawtooth();
   const auto second = Wave16(300, 200, [](int i) { return 10 * i; });
-  for (uint32_t pass = 0; pass < 2; ++pass) CombinePass(mixed, second, 100, pass, 2);
+  for (uint32_t pass = 0; pass < 2; ++pass)
+    CombinePass(mixed, second, {CombineMode::kMix, 100}, pass, 2);
   // Every second sample, from the start of the file again in each pass.
   EXPECT_EQ(Signed(mixed, 0), 0);
   EXPECT_EQ(Signed(mixed, 99), 1980);
@@ -205,7 +206,8 @@ TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
   EXPECT_EQ(Signed(mixed, 199), 1980);
 
   Wave appended = LoadedSawtooth();
-  for (uint32_t pass = 0; pass < 2; ++pass) CombinePass(appended, second, 200, pass, 2);
+  for (uint32_t pass = 0; pass < 2; ++pass)
+    CombinePass(appended, second, {CombineMode::kAppend}, pass, 2);
   EXPECT_EQ(appended.loop_end_samples, 400);
   EXPECT_EQ(Signed(appended, 200), 0);
   EXPECT_EQ(Signed(appended, 299), 1980);
@@ -216,7 +218,7 @@ TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
 
 TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   Wave wave = LoadedSawtooth();
-  CombinePass(wave, PatchBytes({0x40, 0xC0}, false, 2, 2), 100, 0, 1);
+  CombinePass(wave, PatchBytes({0x40, 0xC0}, false, 2, 2), {CombineMode::kMix, 100}, 0, 1);
   EXPECT_EQ(wave.wave_samples, 2);
   EXPECT_EQ(wave.loop_end_samples, 2);
   EXPECT_EQ(wave.samples[0], 0x4000);
@@ -227,12 +229,13 @@ TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   const auto huge = PatchBytes({1, 2, 3}, false, 65535, 65535);
   Wave mixed;
   LoadFirstPatch(mixed, PatchBytes(std::vector<int>(30002, 0), true, 60004, 60004));
-  CombinePass(mixed, huge, 50, 0, 1);
+  CombinePass(mixed, huge, {CombineMode::kMix, 50}, 0, 1);
   FinishCombination(mixed);
   EXPECT_EQ(mixed.loop_end_samples, 30002);
   Wave appended;
   LoadFirstPatch(appended, PatchBytes(std::vector<int>(30002, 0), true, 60004, 60004));
-  for (uint32_t pass = 0; pass < 3; ++pass) CombinePass(appended, huge, 200, pass, 3);
+  for (uint32_t pass = 0; pass < 3; ++pass)
+    CombinePass(appended, huge, {CombineMode::kAppend}, pass, 3);
   FinishCombination(appended);
   EXPECT_EQ(appended.loop_end_samples, 30002);
   EXPECT_EQ(appended.wave_samples, 30002);
@@ -249,9 +252,12 @@ TEST_F(CombineSecondPatchFiles, UnusableWeightsAndMissingFilesLeaveTheFirstAlone
     int sample1;
   };
   const Case cases[] = {
-      {{"first", "", 50, 1}, 1},         {{"first", "second", 150, 1}, 1},
-      {{"first", "missing", 50, 1}, 1},  {{"first", "second", 100, 1}, 1000},
-      {{"first", "second", 50, 2}, 500}, {{"first", "first", 30, 1}, 1},  // 0.3 a + 0.7 a
+      {{"first", "", {CombineMode::kMix, 50}, 1}, 1},
+      {{"first", "second", {CombineMode::kLeaveOut}, 1}, 1},  // a weight of 150
+      {{"first", "missing", {CombineMode::kMix, 50}, 1}, 1},
+      {{"first", "second", {CombineMode::kMix, 100}, 1}, 1000},
+      {{"first", "second", {CombineMode::kMix, 50}, 2}, 500},
+      {{"first", "first", {CombineMode::kMix, 30}, 1}, 1},  // 0.3 a + 0.7 a
   };
   for (const auto& c : cases) {
     const std::string line = c.input.input_name1 + " " + c.input.input_name2;
