@@ -13,6 +13,7 @@
 
 #include "editor/editor.h"
 #include "editor/effect_keys.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -24,6 +25,7 @@ struct Session {
   testing::TestPlatform test;
   std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
   std::unique_ptr<Wave> original;
+  const EditorContext context = testing::EditorContextOf(*state, test);
 
   Session(bool noise, long double marker) {
     test.graphics.Open();
@@ -42,7 +44,7 @@ struct Session {
                                                                 6000.0 * std::sin(3 * phase)));
     }
     ResetEditorStartValues(s.editor);
-    EnterEditor(s, test.graphics);  // no undo copy: the wave is too long for one
+    EnterEditor(context);  // no undo copy: the wave is too long for one
     s.editor.begin_mark = 0;
     s.editor.end_mark = kWaveSamples;
     s.editor.effect_parameter = marker;
@@ -64,9 +66,8 @@ void WholeKey(benchmark::State& bench_state, uint8_t scan_code, long double mark
   Session session(noise, marker);
   for (auto _ : bench_state) {
     session.state->wave.samples = session.original->samples;
-    HandleEditorKey(*session.state, session.test.graphics, session.test.keyboard,
-                    Key{true, scan_code});
-    DrawEditorFrame(*session.state, session.test.graphics);
+    HandleEditorKey(session.context, Key{true, scan_code});
+    DrawEditorFrame(session.context);
     benchmark::ClobberMemory();
   }
 }

@@ -10,6 +10,7 @@
 #include "editor/editor_screen.h"
 #include "platform/key_codes.h"
 #include "shell/scratch_cwd.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -19,6 +20,7 @@ struct EditorFixture {
   testing::TestPlatform test;
   std::unique_ptr<ProgramState> owned = std::make_unique<ProgramState>();
   ProgramState& state = *owned;
+  const EditorContext context = testing::EditorContextOf(state, test);
 
   // A loaded wave of `length` samples, sample i = i + 1, with its period.
   EditorFixture(int length, int loop_end, int loop_start = 0) {
@@ -34,15 +36,15 @@ struct EditorFixture {
     PutLe16(wave.loaded_header, 255, static_cast<uint16_t>(2 * loop_end));
     wave.reuse_loaded_header = true;
     ResetEditorStartValues(state.editor);
-    EnterEditor(state, test.graphics);
+    EnterEditor(context);
   }
   // Runs the key loop over the keys, as RunEditor does, without saving.
   void Press(std::string_view script) {
     test.keyboard.Type(script);
     while (test.keyboard.Remaining() > 0) {
-      DrawEditorFrame(state, test.graphics);
+      DrawEditorFrame(context);
       const Key key = ReadWholeKey(test.keyboard);
-      ASSERT_EQ(HandleEditorKey(state, test.graphics, test.keyboard, key), KeyOutcome::kContinue);
+      ASSERT_EQ(HandleEditorKey(context, key), KeyOutcome::kContinue);
     }
   }
   int S(int position) const { return SignedSample(state.wave.samples[position]); }
@@ -74,7 +76,7 @@ TEST(EditorEntry, StartValuesHeaderAndUndoLimit) {
   testing::TestPlatform narrow(320, 200);
   ProgramState state;
   narrow.graphics.Open();
-  EnterEditor(state, narrow.graphics);
+  EnterEditor(testing::EditorContextOf(state, narrow));
   EXPECT_EQ(state.editor.edit_cursor, 50);
 }
 
@@ -129,10 +131,10 @@ TEST(EditorKeys, PagingWithinThePeriod) {
   EXPECT_EQ(f.editor().edit_page, 0);
 
   EditorFixture one_page(600, 200);
-  DrawEditorFrame(one_page.state, one_page.test.graphics);
+  DrawEditorFrame(one_page.context);
   const uint64_t revision = one_page.test.graphics.Revision();
   for (const auto key : {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd}) {
-    HandleEditorKey(one_page.state, one_page.test.graphics, one_page.test.keyboard, {true, key});
+    HandleEditorKey(one_page.context, {true, key});
   }
   EXPECT_EQ(one_page.test.graphics.Revision(), revision) << "the screen stays untouched";
 }
@@ -203,10 +205,8 @@ TEST(EditorKeys, PlotStyleAndColoursSkipEachOther) {
 
 TEST(EditorKeys, AltRightBracketDoesNothingAndEscSaves) {
   EditorFixture f(300, 200);
-  EXPECT_EQ(HandleEditorKey(f.state, f.test.graphics, f.test.keyboard, {true, 27}),
-            KeyOutcome::kContinue);
-  EXPECT_EQ(HandleEditorKey(f.state, f.test.graphics, f.test.keyboard, {false, 27}),
-            KeyOutcome::kSave);
+  EXPECT_EQ(HandleEditorKey(f.context, {true, 27}), KeyOutcome::kContinue);
+  EXPECT_EQ(HandleEditorKey(f.context, {false, 27}), KeyOutcome::kSave);
   f.Press("A-F7");
   EXPECT_FALSE(f.state.wave.reuse_loaded_header);
   f.Press("A-F7");

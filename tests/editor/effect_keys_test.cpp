@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "editor/editor_screen.h"
 #include "effects/shape_sample.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -169,16 +170,16 @@ class EffectKeySequence : public ::testing::Test {
       s.wave.samples[i] = SampleWord(wave_[static_cast<std::size_t>(i)]);
     }
     ResetEditorStartValues(s.editor);
-    EnterEditor(s, test_.graphics);
+    EnterEditor(testing::EditorContextOf(s, test_));
     undo_ = wave_;
   }
 
   void Press(std::string_view script) {
     test_.keyboard.Type(script);
     while (test_.keyboard.Remaining() > 0) {
-      DrawEditorFrame(*state_, test_.graphics);
+      DrawEditorFrame(testing::EditorContextOf(*state_, test_));
       const Key key = ReadWholeKey(test_.keyboard);
-      ASSERT_EQ(HandleEditorKey(*state_, test_.graphics, test_.keyboard, key),
+      ASSERT_EQ(HandleEditorKey(testing::EditorContextOf(*state_, test_), key),
                 KeyOutcome::kContinue);
     }
   }

@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "editor/editor.h"
 #include "platform/key_codes.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -53,13 +54,14 @@ TEST(KeyStorm, NoKeyLeavesTheBufferOrTheLengthRanges) {
     for (int i = 0; i < shape.wave_length; ++i) {
       wave.samples[i] = static_cast<uint16_t>(random());
     }
-    EnterEditor(*state, test.graphics);
+    const EditorContext context = testing::EditorContextOf(*state, test);
+    EnterEditor(context);
     for (int step = 0; step < 600; ++step) {
       const Key key = pool[random() % pool.size()];
       if (key.extended && key.code == keys::kCtrlF1 + 8) test.keyboard.TypeCodes({'x'});
       try {
-        DrawEditorFrame(*state, test.graphics);
-        HandleEditorKey(*state, test.graphics, test.keyboard, key);
+        DrawEditorFrame(context);
+        HandleEditorKey(context, key);
       } catch (const RunTimeError& error) {
         FAIL() << "wave " << shape.wave_length << ", step " << step << ", key " << int{key.code}
                << ": " << error.what();
