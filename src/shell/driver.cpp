@@ -26,15 +26,16 @@ constexpr int kMissingFileDelayMs = 5000;
 
 enum class RunEnd { kNextName, kBackToMenu };
 
-bool IsUserPatch(const ProgramState& state) {
-  return state.patch.menu_choice == MenuChoice::kUserPatch;
+bool IsUserPatch(const PatchSettings& patch) {
+  return patch.menu_choice == MenuChoice::kUserPatch;
 }
 
 // Patch-name prompt; false when the answer is "*".
-bool AskPatchName(ProgramState& state, Platform& platform) {
+bool AskPatchName(PatchSettings& patch, const ColourSettings& colours, Language language,
+                  Platform& platform) {
   TextScreen& screen = platform.text;
-  const bool english = IsEnglish(state.language);
-  ClearTextScreen(state, screen);
+  const bool english = IsEnglish(language);
+  ClearTextScreen(colours, screen);
   screen.GotoXY(1, 15);
   screen.WriteLine(Padded(english ? " Enter file name (optionally followed by the frequency)."
                                   : " Indtast filnavn (eventuelt efterfulgt af frekvens).",
@@ -43,7 +44,7 @@ bool AskPatchName(ProgramState& state, Platform& platform) {
                                   : " Tast  *  for at vende tilbage til programmets hovedmenu.",
                           76));
   const char* label = nullptr;
-  if (IsUserPatch(state)) {
+  if (IsUserPatch(patch)) {
     label = english ? " File name - out        : " : " Filnavn - ud           : ";
   } else {
     label = english ? " File name              : " : " Filnavn                : ";
@@ -51,10 +52,10 @@ bool AskPatchName(ProgramState& state, Platform& platform) {
   WriteAt(screen, 4, 3, label);
   screen.GotoXY(30, 3);
   const std::string answer = ReadLine(screen, platform.keyboard, kNameLength);
-  TakePatchNameAnswer(state.patch, answer);
-  if (state.patch.patch_name == "*") return false;
-  if (!IsUserPatch(state)) state.patch.last_patch_name = state.patch.patch_name;
-  WriteTextFile(kLastPatchFileName, {"0 " + state.patch.patch_name});
+  TakePatchNameAnswer(patch, answer);
+  if (patch.patch_name == "*") return false;
+  if (!IsUserPatch(patch)) patch.last_patch_name = patch.patch_name;
+  WriteTextFile(kLastPatchFileName, {"0 " + patch.patch_name});
   return true;
 }
 
@@ -109,12 +110,14 @@ RunClosing WritePatch(ProgramState& state, Platform& platform, const PatchPlan& 
 
 // One patch of the current choice, from the name prompt to the end of the run.
 RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
-  if (!AskPatchName(state, platform)) return RunEnd::kBackToMenu;
+  if (!AskPatchName(state.patch, state.colours, state.language, platform)) {
+    return RunEnd::kBackToMenu;
+  }
 
   switch (state.patch.menu_choice) {
     case MenuChoice::kUserPatch:
       ResetEditorStartValues(state.editor);
-      switch (EnterInputNames(state, platform)) {
+      switch (EnterInputNames(state.input, state.patch, state.language, platform)) {
         case InputAnswer::kBackToMenu:
           return RunEnd::kBackToMenu;
         case InputAnswer::kBackToNamePrompt:
@@ -137,7 +140,7 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
 
   StartGraphics(state.colours, platform.graphics);
   OutputFile patch_file(state.patch.patch_name + ".pat");
-  if (IsUserPatch(state) && !FileExists(state.input.input_name1 + ".pat")) {
+  if (IsUserPatch(state.patch) && !FileExists(state.input.input_name1 + ".pat")) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
     patch_file.Discard();
     CloseGraphics(platform.graphics);
@@ -160,11 +163,12 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
 }
 
 // F5 and Escape: light grey on black, parameter file, exit status.
-int EndProgram(ProgramState& state, Platform& platform, int exit_status) {
+int EndProgram(const CommandLine& command_line, const PatchSettings& patch, Platform& platform,
+               int exit_status) {
   platform.text.SetTextColour(7);
   platform.text.SetBackground(0);
   platform.text.Clear();
-  WriteParameterFile(state, std::string());
+  WriteParameterFile(command_line, patch, std::string());
   return exit_status;
 }
 
@@ -184,8 +188,8 @@ void TakePatchNameAnswer(PatchSettings& patch, const std::string& answer) {
 }
 
 void StartUp(ProgramState& state, Platform& platform, const std::vector<std::string>& arguments) {
-  ReadColourFile(state);
-  ClearTextScreen(state, platform.text);
+  ReadColourFile(state.colours, state.language);
+  ClearTextScreen(state.colours, platform.text);
   state.patch.last_patch_name = kDefaultName;
   state.editor.effect_parameter = 0.0L;
   state.editor.marker_level = 0;
@@ -193,7 +197,7 @@ void StartUp(ProgramState& state, Platform& platform, const std::vector<std::str
   state.patch.patch_parameters = kDefaultPatchParameters;
   state.command_line.arguments = arguments;
   if (state.command_line.arguments.size() > 20) state.command_line.arguments.resize(20);
-  ReadCommandLine(state);
+  ReadCommandLine(state.command_line, state.patch);
   platform.text.Clear();
 }
 
@@ -202,8 +206,8 @@ int RunProgram(ProgramState& state, Platform& platform, const std::vector<std::s
   try {
     for (;;) {
       const uint8_t key = MainMenu(state, platform);
-      if (key == '5') return EndProgram(state, platform, 0);
-      if (key == 27) return EndProgram(state, platform, 9);
+      if (key == '5') return EndProgram(state.command_line, state.patch, platform, 0);
+      if (key == 27) return EndProgram(state.command_line, state.patch, platform, 9);
       state.patch.menu_choice = static_cast<MenuChoice>(key - '0');
       switch (state.patch.menu_choice) {
         case MenuChoice::kHelp:
@@ -220,7 +224,7 @@ int RunProgram(ProgramState& state, Platform& platform, const std::vector<std::s
     }
   } catch (const CloseRequested&) {
     // Closing the window ends the program as Escape in the main menu does.
-    return EndProgram(state, platform, 9);
+    return EndProgram(state.command_line, state.patch, platform, 9);
   }
 }
 

@@ -102,14 +102,15 @@ InputNames ParseInputLine(std::string line) {
   return input;
 }
 
-InputAnswer EnterInputNames(ProgramState& state, Platform& platform) {
-  ShowInputHelp(state.language, platform.text);
+InputAnswer EnterInputNames(InputNames& input, const PatchSettings& patch, Language language,
+                            Platform& platform) {
+  ShowInputHelp(language, platform.text);
   platform.text.GotoXY(30, 6);
   std::string line = ReadLine(platform.text, platform.keyboard, kInputLineLength);
-  if (line.empty()) line = state.patch.last_patch_name;
+  if (line.empty()) line = patch.last_patch_name;
   if (line == "*") return InputAnswer::kBackToMenu;
-  state.input = ParseInputLine(std::move(line));
-  if (SameFileName(state.input.input_name1, state.patch.patch_name)) {
+  input = ParseInputLine(std::move(line));
+  if (SameFileName(input.input_name1, patch.patch_name)) {
     return InputAnswer::kBackToNamePrompt;
   }
   return InputAnswer::kLoad;

@@ -41,9 +41,9 @@ std::string_view Choose(const MenuLine& line, Language language) {
 
 }  // namespace
 
-void ClearTextScreen(const ProgramState& state, TextScreen& screen) {
-  screen.SetBackground(state.colours.text_background);
-  screen.SetTextColour(state.colours.text_colour);
+void ClearTextScreen(const ColourSettings& colours, TextScreen& screen) {
+  screen.SetBackground(colours.text_background);
+  screen.SetTextColour(colours.text_colour);
   screen.Clear();
 }
 
@@ -66,7 +66,7 @@ void ShowMainMenu(TextScreen& screen, Language language, bool help_file_found) {
 }
 
 uint8_t MainMenu(ProgramState& state, Platform& platform) {
-  ClearTextScreen(state, platform.text);
+  ClearTextScreen(state.colours, platform.text);
   // The per-run answers are forgotten at every menu.
   state.patch.patch_name.clear();
   state.command_line.parameter_file_name.clear();
@@ -85,7 +85,7 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
   if (code == '8') {
     state.language = IsEnglish(state.language) ? Language::kDanish : Language::kEnglish;
   }
-  if (code == '7') HelpViewer(state, platform, state.language);
+  if (code == '7') HelpViewer(state.colours, platform, state.language);
   return code;
 }
 

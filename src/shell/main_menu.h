@@ -17,6 +17,6 @@ void ShowMainMenu(TextScreen& screen, Language language, bool help_file_found);
 uint8_t MainMenu(ProgramState& state, Platform& platform);
 
 // Sets the colour file's text colours and clears the screen.
-void ClearTextScreen(const ProgramState& state, TextScreen& screen);
+void ClearTextScreen(const ColourSettings& colours, TextScreen& screen);
 
 }  // namespace sonoflet

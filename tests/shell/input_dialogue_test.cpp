@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "state/program_state.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -63,7 +64,8 @@ TEST(EnterInputNames, ShowsTheHelpInBothLanguagesAndReadsTheLine) {
     state.language = language;
     state.patch.patch_name = "out";
     test.keyboard.Type("\"a b 20\" Enter");
-    EXPECT_EQ(EnterInputNames(state, test.platform), InputAnswer::kLoad);
+    EXPECT_EQ(EnterInputNames(state.input, state.patch, state.language, test.platform),
+              InputAnswer::kLoad);
     EXPECT_EQ(state.input.input_name2, "b");
     EXPECT_EQ(state.input.combination.mix_weight, 20);
     if (language == Language::kEnglish) {
@@ -97,7 +99,8 @@ TEST(EnterInputNames, DefaultMenuAndSameFile) {
     state.patch.patch_name = "out";
     state.patch.last_patch_name = "bell";
     test.keyboard.Type(c.keys);
-    EXPECT_EQ(EnterInputNames(state, test.platform), c.answer) << c.keys;
+    EXPECT_EQ(EnterInputNames(state.input, state.patch, state.language, test.platform), c.answer)
+        << c.keys;
     EXPECT_EQ(state.input.input_name1, c.name1) << c.keys;
   }
 }
