@@ -82,6 +82,7 @@ void EnterEditor(const EditorContext& context) {
 void DrawEditorFrame(const EditorContext& context) {
   GraphicsScreen& graphics = context.graphics;
   EditorState& editor = context.editor;
+  // The key help is drawn only on a screen wider than 401 pixels.
   if (graphics.MaxX() > 400 && editor.redraw_help_panel) {
     ShowKeyHelp(context.colours, context.language, editor.undo_available, graphics);
   }

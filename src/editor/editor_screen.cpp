@@ -11,6 +11,7 @@ namespace sonoflet {
 namespace {
 
 constexpr int kStatusBottom = 89;
+constexpr int kWideLayoutMaxX = 400;  // the lowest highest x of the wide layout
 constexpr int kHelpLeft = 500;
 constexpr int kHelpRight = 639;
 constexpr int kHelpBottom = 99;
@@ -99,12 +100,12 @@ void DrawPage(const Wave& wave, const EditorState& editor, const ColourSettings&
 }
 
 bool WideEditorScreen(const GraphicsScreen& graphics) {
-  return graphics.MaxX() >= 400;
+  return graphics.MaxX() >= kWideLayoutMaxX;
 }
 
 int CursorLineX(const EditorState& editor, int screen_max_x) {
   const int32_t cursor = editor.edit_cursor;
-  return screen_max_x >= 400 ? 2 * cursor + 20 : cursor;
+  return screen_max_x >= kWideLayoutMaxX ? 2 * cursor + 20 : cursor;
 }
 
 void DrawCursorLine(const EditorState& editor, GraphicsScreen& graphics) {

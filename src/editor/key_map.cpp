@@ -256,10 +256,6 @@ static_assert(NoKeyTwice(), "a key has two entries in the editor's key map");
 
 }  // namespace
 
-std::span<const EditorKey> EditorKeyMap() {
-  return kKeyMap;
-}
-
 const EditorKey* FindEditorKey(Key key) {
   const auto found = std::find_if(kKeyMap.begin(), kKeyMap.end(), [key](const EditorKey& entry) {
     return Covers(entry, key.extended, key.code);

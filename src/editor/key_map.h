@@ -2,7 +2,6 @@
 // The editor's key map: for every key it uses, the command and what is drawn around it.
 
 #include <cstdint>
-#include <span>
 
 #include "editor/editor.h"
 #include "platform/keyboard.h"
@@ -33,9 +32,6 @@ struct EditorKey {
   Redraw redraw;
   KeyOutcome outcome;  // kSave: the key leaves the editor, which then saves
 };
-
-// The whole key map; no key appears in it twice.
-std::span<const EditorKey> EditorKeyMap();
 
 // The entry of a key, or nullptr for a key the editor does not use.
 const EditorKey* FindEditorKey(Key key);

@@ -82,22 +82,21 @@ Real LengthInUse(MenuChoice choice, Real patch_length) {
 }
 
 uint32_t GeneratedSampleCount(MenuChoice choice, Real length_in_use) {
-  const Real length = length_in_use;
   switch (choice) {
     case MenuChoice::kBasicShapes: {
       // Pairs of periods A and B, and one more period A unless L is 0.
-      const Real periods_length = length == 0.0L ? 1.0L : length;
+      const Real periods_length = length_in_use == 0.0L ? 1.0L : length_in_use;
       const auto pairs = static_cast<uint32_t>(TruncateToInteger(periods_length + 0.999L));
-      return 100 * (2 * pairs + (length != 0.0L ? 1 : 0));
+      return 100 * (2 * pairs + (length_in_use != 0.0L ? 1 : 0));
     }
     case MenuChoice::kOvertones: {
       // Samples 0..N.
-      const Real extra = length == 0.0L ? 100.0L : 0.0L;
-      return static_cast<uint32_t>(RoundToInteger(200.0L * length + 99.0L + extra)) + 1;
+      const Real extra = length_in_use == 0.0L ? 100.0L : 0.0L;
+      return static_cast<uint32_t>(RoundToInteger(200.0L * length_in_use + 99.0L + extra)) + 1;
     }
     case MenuChoice::kWhiteNoise:
-      if (length == 0.0L) return 200;
-      return static_cast<uint32_t>(RoundToInteger(200.0L * length + 100.0L));
+      if (length_in_use == 0.0L) return 200;
+      return static_cast<uint32_t>(RoundToInteger(200.0L * length_in_use + 100.0L));
     default:
       return 0;
   }
