@@ -13,6 +13,7 @@
 
 #include "editor/editor.h"
 #include "platform/key_codes.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -22,21 +23,20 @@ struct Session {
   testing::TestPlatform test;
   std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
   std::unique_ptr<ProgramState> start;
+  const EditorContext context = testing::EditorContextOf(*state, test);
 
   explicit Session(int samples) {
     test.graphics.Open();
     ProgramState& s = *state;
-    s.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
-    s.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
     s.patch.menu_choice = MenuChoice::kUserPatch;
-    s.wave.wave_length = static_cast<uint16_t>(samples);
+    s.wave.wave_samples = static_cast<uint16_t>(samples);
     // X-offset needs a period below 15,000 samples.
-    s.wave.loop_end = static_cast<uint16_t>(samples == 30000 ? samples : 14000);
+    s.wave.loop_end_samples = static_cast<uint16_t>(samples == 30000 ? samples : 14000);
     for (int i = 0; i < samples; ++i) {
       const double phase = 2.0 * M_PI * i / 100.0;
       s.wave.samples[i] = SampleWord(static_cast<int32_t>(20000.0 * std::sin(phase)));
     }
-    EnterEditor(s, test.graphics);
+    EnterEditor(testing::EditorContextOf(s, test));
     s.editor.begin_mark = 1000;
     s.editor.end_mark = samples == 30000 ? 21000 : 8000;
     s.editor.edit_page = samples == 30000 ? 20 : 35;  // block commands reach the cursor
@@ -51,8 +51,8 @@ void EditorKey(benchmark::State& bench_state, int samples, Key key) {
   for (auto _ : bench_state) {
     *session.state = *session.start;
     session.test.keyboard.TypeCodes({'x'});  // for the parameter view's key
-    HandleEditorKey(*session.state, session.test.graphics, session.test.keyboard, key);
-    DrawEditorFrame(*session.state, session.test.graphics);
+    HandleEditorKey(session.context, key);
+    DrawEditorFrame(session.context);
     while (session.test.keyboard.KeyPressed()) session.test.keyboard.ReadKey();
     benchmark::ClobberMemory();
   }

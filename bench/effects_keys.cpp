@@ -13,6 +13,7 @@
 
 #include "editor/editor.h"
 #include "editor/effect_keys.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -24,16 +25,15 @@ struct Session {
   testing::TestPlatform test;
   std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
   std::unique_ptr<Wave> original;
+  const EditorContext context = testing::EditorContextOf(*state, test);
 
   Session(bool noise, long double marker) {
     test.graphics.Open();
     ProgramState& s = *state;
-    s.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
-    s.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
     s.patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = s.wave;
-    wave.wave_length = kWaveSamples;
-    wave.loop_end = kWaveSamples;
+    wave.wave_samples = kWaveSamples;
+    wave.loop_end_samples = kWaveSamples;
     uint32_t random = 12345;
     for (int i = 0; i < kWaveSamples; ++i) {
       // A period of 100 samples with some overtones, near full scale.
@@ -44,7 +44,7 @@ struct Session {
                                                                 6000.0 * std::sin(3 * phase)));
     }
     ResetEditorStartValues(s.editor);
-    EnterEditor(s, test.graphics);  // no undo copy: the wave is too long for one
+    EnterEditor(context);  // no undo copy: the wave is too long for one
     s.editor.begin_mark = 0;
     s.editor.end_mark = kWaveSamples;
     s.editor.effect_parameter = marker;
@@ -56,7 +56,8 @@ void Effect(benchmark::State& bench_state, uint8_t scan_code, long double marker
   Session session(noise, marker);
   for (auto _ : bench_state) {
     session.state->wave.samples = session.original->samples;
-    benchmark::DoNotOptimize(HandleEffectKey(*session.state, scan_code));
+    benchmark::DoNotOptimize(
+        HandleEffectKey(session.state->wave, session.state->editor, scan_code));
     benchmark::ClobberMemory();
   }
 }
@@ -65,9 +66,8 @@ void WholeKey(benchmark::State& bench_state, uint8_t scan_code, long double mark
   Session session(noise, marker);
   for (auto _ : bench_state) {
     session.state->wave.samples = session.original->samples;
-    HandleEditorKey(*session.state, session.test.graphics, session.test.keyboard,
-                    Key{true, scan_code});
-    DrawEditorFrame(*session.state, session.test.graphics);
+    HandleEditorKey(session.context, Key{true, scan_code});
+    DrawEditorFrame(session.context);
     benchmark::ClobberMemory();
   }
 }

@@ -12,6 +12,8 @@
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
 #include "patchfile/patch_header.h"
+#include "patchfile/sample_output.h"
+#include "state/program_state.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -25,24 +27,32 @@ struct Run {
   explicit Run(MenuChoice choice) {
     test.graphics.Open();
     ProgramState& s = *state;
-    s.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
-    s.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
     s.patch.menu_choice = choice;
     s.patch.patch_name = "bench";
     s.patch.patch_length = 150.0L;
   }
   ~Run() { std::filesystem::remove(path); }
+
+  // The patch's header, then its samples through the writer, as the driver makes them.
+  template <typename Generate>
+  void Write(Generate&& generate) {
+    const PatchPlan plan = PlanPatch(state->patch.menu_choice, state->patch.patch_length);
+    OutputFile file(path);
+    WritePatchHeader(state->patch, plan.announced, file);
+    SampleWriter writer(file, LivePlot::OfGeneratedPatch(test.graphics, state->colours.plot_style,
+                                                         plan.length_in_use));
+    generate(plan, writer);
+    file.Commit();
+  }
 };
 
 void BasicShapes(benchmark::State& bench_state) {
   Run run(MenuChoice::kBasicShapes);
   for (auto _ : bench_state) {
-    OutputFile file(run.path);
     run.state->basic_shapes = BasicShapeSettings{};
-    WritePatchHeader(*run.state, file);
-    run.state->stream.sample_index = 0;
-    GenerateBasicShapes(*run.state, run.test.platform, file);
-    file.Commit();
+    run.Write([&](const PatchPlan& plan, SampleWriter& writer) {
+      GenerateBasicShapes(run.state->basic_shapes, plan.length_in_use, writer);
+    });
   }
 }
 BENCHMARK(BasicShapes)->Unit(benchmark::kMillisecond);
@@ -50,9 +60,9 @@ BENCHMARK(BasicShapes)->Unit(benchmark::kMillisecond);
 void WhiteNoise(benchmark::State& bench_state) {
   Run run(MenuChoice::kWhiteNoise);
   for (auto _ : bench_state) {
-    OutputFile file(run.path);
-    GenerateWhiteNoise(*run.state, run.test.platform, file);
-    file.Commit();
+    run.Write([&](const PatchPlan& plan, SampleWriter& writer) {
+      GenerateWhiteNoise(run.state->noise, run.test.clock, plan.generated_samples, writer);
+    });
   }
 }
 BENCHMARK(WhiteNoise)->Unit(benchmark::kMillisecond);
@@ -72,9 +82,10 @@ void Overtones(benchmark::State& bench_state, bool mixed_forms) {
     entry.power2 = mixed_forms && n % 3 == 0 ? 2 : 1;
   }
   for (auto _ : bench_state) {
-    OutputFile file(run.path);
-    SynthesizeOvertones(*run.state, run.test.platform, file);
-    file.Commit();
+    run.Write([&](const PatchPlan& plan, SampleWriter& writer) {
+      SynthesizeOvertones(run.state->overtones, plan.generated_samples, writer, run.test.graphics,
+                          run.state->language);
+    });
   }
 }
 BENCHMARK_CAPTURE(Overtones, plain, false)->Unit(benchmark::kMillisecond);

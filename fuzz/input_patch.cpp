@@ -12,8 +12,11 @@
 
 namespace {
 
-constexpr sonoflet::Real kWeights[] = {50.0L,  100.0L, -100.0L, -33.3L,
-                                       200.0L, 300.0L, 400.0L,  0.0L};
+using sonoflet::CombineMode;
+constexpr sonoflet::Combination kCombinations[] = {
+    {CombineMode::kMix, 50.0L},     {CombineMode::kMix, 100.0L}, {CombineMode::kMix, -100.0L},
+    {CombineMode::kMix, -33.3L},    {CombineMode::kAppend},      {CombineMode::kVolume},
+    {CombineMode::kAbsoluteVolume}, {CombineMode::kMix, 0.0L}};
 
 }  // namespace
 
@@ -28,15 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto owned = std::make_unique<sonoflet::Wave>();  // too large for the stack
   sonoflet::Wave& wave = *owned;
   sonoflet::LoadFirstPatch(wave, first);
-  const sonoflet::Real weight = kWeights[choice & 7];
+  const sonoflet::Combination& combination = kCombinations[choice & 7];
   // Small repeat numbers keep each run short; larger ones only skip further.
   const uint32_t repeat_count = 1u + (choice >> 3);
   for (uint32_t pass = 0; pass < repeat_count; ++pass) {
-    sonoflet::CombinePass(wave, second, weight, pass, repeat_count);
+    sonoflet::CombinePass(wave, second, combination, pass, repeat_count);
   }
   sonoflet::FinishCombination(wave);
-  if (wave.wave_length > sonoflet::kMaxLoadedSamples ||
-      wave.loop_end > sonoflet::kMaxLoadedSamples) {
+  if (wave.wave_samples > sonoflet::kMaxLoadedSamples ||
+      wave.loop_end_samples > sonoflet::kMaxLoadedSamples) {
     __builtin_trap();
   }
   return 0;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/little_endian.h"
 #include "base/numbers.h"
+#include "patchfile/gf1_layout.h"
 
 namespace sonoflet {
 namespace {
 
-constexpr std::size_t kLoopStartOffset = 251;
 // Copy keeps its block and the old tail in the undo half from entry 1 on.
 constexpr int64_t kCopyStorageStart = kUndoCopyStart + 1;
 
@@ -25,7 +24,7 @@ void Swap(SampleBuffer& samples, int64_t a, int64_t b) {
 
 // The last position a whole-wave pass touches: WaveLength is part of the editor's ranges.
 int64_t LastWavePosition(const Wave& wave) {
-  return std::min<int64_t>(wave.wave_length, kSampleBufferLast);
+  return std::min<int64_t>(wave.wave_samples, kSampleBufferLast);
 }
 
 }  // namespace
@@ -36,7 +35,7 @@ void CopyToUndo(Wave& wave, const EditorState& editor, int64_t first, int64_t la
 }
 
 void KeepUndoWithinBuffer(const Wave& wave, EditorState& editor) {
-  if (wave.wave_length > kUndoHalfSamples) editor.undo_available = false;
+  if (wave.wave_samples > kUndoHalfSamples) editor.undo_available = false;
 }
 
 bool BumpWave(Wave& wave, const EditorState& editor, bool up) {
@@ -73,8 +72,8 @@ bool SetLoopStart(Wave& wave, const EditorState& editor) {
   const int64_t cp = CursorPosition(editor);
   // The loop start in bytes must fit its 16-bit field.
   if (cp < 0 || 2 * cp > UINT16_MAX) return false;
-  wave.loop_start = static_cast<uint16_t>(cp);
-  PutLe16(wave.loaded_header, kLoopStartOffset, static_cast<uint16_t>(2 * cp));
+  wave.loop_start_samples = static_cast<uint16_t>(cp);
+  gf1::PutLow16(wave.loaded_header, gf1::kLoopStart, static_cast<uint16_t>(2 * cp));
   return true;
 }
 
@@ -85,7 +84,7 @@ bool SetMark(const Wave& wave, EditorState& editor, bool begin) {
   (begin ? editor.begin_mark : editor.end_mark) = static_cast<uint16_t>(cp);
   if (editor.begin_mark >= editor.end_mark) {
     editor.begin_mark = 0;
-    editor.end_mark = wave.loop_end;
+    editor.end_mark = wave.loop_end_samples;
   }
   return true;
 }
@@ -100,7 +99,7 @@ bool SetEndMark(const Wave& wave, EditorState& editor) {
 
 bool XOffset(Wave& wave, const EditorState& editor) {
   const int64_t cp = CursorPosition(editor);
-  const int64_t loop_end = wave.loop_end;
+  const int64_t loop_end = wave.loop_end_samples;
   if (loop_end >= kUndoHalfSamples || cp < 0 || cp >= loop_end) return false;
   // The undo half is working storage even without the undo copy: on a wave that long it
   // holds samples beyond the period, which saving replaces by the loop anyway.
@@ -139,7 +138,7 @@ bool Reverse(Wave& wave, const EditorState& editor) {
   const int64_t bm = editor.begin_mark;
   const int64_t em = editor.end_mark;
   if (bm > em || !SampleBuffer::Contains(em)) return false;
-  CopyToUndo(wave, editor, 0, wave.wave_length);
+  CopyToUndo(wave, editor, 0, wave.wave_samples);
   const int64_t half = (em - bm) / 2;
   for (int64_t i = bm; i <= em - half - 1; ++i) Swap(wave.samples, i, em - i + bm);
   return true;
@@ -159,12 +158,12 @@ bool DeleteBlock(Wave& wave, EditorState& editor) {
   const int64_t em = editor.end_mark;
   const int64_t d = em - bm;
   // Marks beyond the wave or the period would wrap the lengths.
-  if (d < 0 || d > wave.wave_length || d > wave.loop_end) return false;
-  for (int64_t i = bm; i <= wave.wave_length - d; ++i) wave.samples[i] = wave.samples[i + d];
-  wave.wave_length = static_cast<uint16_t>(wave.wave_length - d);
-  wave.loop_end = static_cast<uint16_t>(wave.loop_end - d);
+  if (d < 0 || d > wave.wave_samples || d > wave.loop_end_samples) return false;
+  for (int64_t i = bm; i <= wave.wave_samples - d; ++i) wave.samples[i] = wave.samples[i + d];
+  wave.wave_samples = static_cast<uint16_t>(wave.wave_samples - d);
+  wave.loop_end_samples = static_cast<uint16_t>(wave.loop_end_samples - d);
   editor.begin_mark = 0;
-  editor.end_mark = wave.loop_end;
+  editor.end_mark = wave.loop_end_samples;
   return true;
 }
 
@@ -174,9 +173,9 @@ bool CopyBlock(Wave& wave, EditorState& editor) {
   const int64_t em = editor.end_mark;
   const int64_t cp = CursorPosition(editor);
   const int64_t d = em - bm;
-  const int64_t length = wave.wave_length;
+  const int64_t length = wave.wave_samples;
   const int64_t new_length = length + d;
-  const int64_t new_loop_end = wave.loop_end + d;
+  const int64_t new_loop_end = wave.loop_end_samples + d;
   const int64_t last_storage = kCopyStorageStart + d + std::max<int64_t>(0, length - cp);
   if (d < 0 || cp < 0 || !SampleBuffer::Contains(em) || new_length > kSampleBufferLast ||
       new_loop_end > kSampleBufferLast || last_storage > kSampleBufferLast) {
@@ -186,8 +185,8 @@ bool CopyBlock(Wave& wave, EditorState& editor) {
   const auto storage = [&](int64_t j) -> uint16_t& { return s[kCopyStorageStart + j]; };
   for (int64_t i = bm; i <= em; ++i) storage(i - bm) = s[i];
   for (int64_t i = cp; i <= length; ++i) storage(d + i - cp) = s[i];
-  wave.wave_length = static_cast<uint16_t>(new_length);
-  wave.loop_end = static_cast<uint16_t>(new_loop_end);
+  wave.wave_samples = static_cast<uint16_t>(new_length);
+  wave.loop_end_samples = static_cast<uint16_t>(new_loop_end);
   for (int64_t i = cp; i <= new_length; ++i) s[i] = storage(i - cp);
   return true;
 }
@@ -218,7 +217,7 @@ bool LevelFill(Wave& wave, const EditorState& editor) {
 
 bool Undo(Wave& wave, const EditorState& editor) {
   if (!editor.undo_available) return false;
-  for (int64_t i = 0; i <= wave.wave_length; ++i)
+  for (int64_t i = 0; i <= wave.wave_samples; ++i)
     wave.samples[i] = wave.samples[kUndoCopyStart + i];
   return true;
 }

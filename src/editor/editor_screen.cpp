@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "patchfile/gf1_layout.h"
 #include "patchfile/sample_output.h"
 #include "platform/screen_text.h"
 
@@ -10,6 +11,7 @@ namespace sonoflet {
 namespace {
 
 constexpr int kStatusBottom = 89;
+constexpr int kWideLayoutMaxX = 400;  // the lowest highest x of the wide layout
 constexpr int kHelpLeft = 500;
 constexpr int kHelpRight = 639;
 constexpr int kHelpBottom = 99;
@@ -23,10 +25,6 @@ std::string RightAligned(long long value, std::size_t width) {
 
 void VerticalLines(GraphicsScreen& graphics, int first_x, int last_x, int bottom_y) {
   for (int x = first_x; x <= last_x; ++x) graphics.Line(x, 1, x, bottom_y);
-}
-
-bool WideScreen(const ProgramState& state) {
-  return state.graphics.screen_max_x >= 400;
 }
 
 struct HelpText {
@@ -72,22 +70,20 @@ constexpr Bilingual kPressAKey = {"Press a key", "Tryk en tast"};
 
 }  // namespace
 
-void DrawPage(ProgramState& state, GraphicsScreen& graphics, bool clear, const PagePlotter& plot) {
-  const ColourSettings& colours = state.colours;
-  const Wave& wave = state.wave;
-  const EditorState& editor = state.editor;
+void DrawPage(const Wave& wave, const EditorState& editor, const ColourSettings& colours,
+              GraphicsScreen& graphics, bool clear, const PagePlotter& plot) {
   if (clear) {
     graphics.SetColour(0);
-    VerticalLines(graphics, 1, kWaveAreaRight, state.graphics.screen_max_y);
+    VerticalLines(graphics, 1, kWaveAreaRight, graphics.MaxY());
     graphics.SetColour(colours.wave_colour);
   }
   const int first = kPageSamples * editor.edit_page;
   for (int i = first; i < first + kPageSamples; ++i) {
-    if (i < wave.loop_end) {
+    if (i < wave.loop_end_samples) {
       // Inside the marked block the colour in force stays: DrawingColour from the
       // sample before.
       if (i >= editor.end_mark || i < editor.begin_mark) graphics.SetColour(colours.wave_colour);
-      const bool before_loop = i < wave.loop_start;
+      const bool before_loop = i < wave.loop_start_samples;
       if (before_loop) graphics.SetColour((graphics.Colour() + 8) % 16);
       plot(static_cast<uint16_t>(i % kPageSamples + 1), wave.samples[i]);
       if (before_loop) graphics.SetColour((graphics.Colour() + 8) % 16);
@@ -96,26 +92,33 @@ void DrawPage(ProgramState& state, GraphicsScreen& graphics, bool clear, const P
   }
 }
 
-void DrawPage(ProgramState& state, GraphicsScreen& graphics, bool clear) {
-  DrawPage(state, graphics, clear, [&state, &graphics](uint16_t index, uint16_t value) {
-    PlotSample(state, graphics, index, value);
-  });
+void DrawPage(const Wave& wave, const EditorState& editor, const ColourSettings& colours,
+              GraphicsScreen& graphics, bool clear) {
+  // A page starts at index 1, so no line reaches back into the page drawn before.
+  LivePlot plot = LivePlot::OfEditorPage(graphics, colours.plot_style);
+  DrawPage(wave, editor, colours, graphics, clear,
+           [&plot](uint16_t index, uint16_t value) { plot.Plot(index, value); });
 }
 
-int CursorLineX(const ProgramState& state) {
-  const int32_t cursor = state.editor.edit_cursor;
-  return WideScreen(state) ? 2 * cursor + 20 : cursor;
+bool WideEditorScreen(const GraphicsScreen& graphics) {
+  return graphics.MaxX() >= kWideLayoutMaxX;
 }
 
-void DrawCursorLine(const ProgramState& state, GraphicsScreen& graphics) {
-  const int x = CursorLineX(state);
-  graphics.Line(x, 1, x, state.graphics.screen_max_y);
+int CursorLineX(const EditorState& editor, int screen_max_x) {
+  const int32_t cursor = editor.edit_cursor;
+  return screen_max_x >= kWideLayoutMaxX ? 2 * cursor + 20 : cursor;
 }
 
-void EraseCursorLine(const ProgramState& state, GraphicsScreen& graphics) {
+void DrawCursorLine(const EditorState& editor, GraphicsScreen& graphics) {
+  const int x = CursorLineX(editor, graphics.MaxX());
+  graphics.Line(x, 1, x, graphics.MaxY());
+}
+
+void EraseCursorLine(const EditorState& editor, const ColourSettings& colours,
+                     GraphicsScreen& graphics) {
   graphics.SetColour(0);
-  DrawCursorLine(state, graphics);
-  graphics.SetColour(state.colours.drawing_colour);
+  DrawCursorLine(editor, graphics);
+  graphics.SetColour(colours.drawing_colour);
 }
 
 int MarkerY(int screen_max_y, int32_t level) {
@@ -124,46 +127,47 @@ int MarkerY(int screen_max_y, int32_t level) {
       RoundToInteger(height / 2.01L - height * static_cast<Real>(level) / 80000.0L));
 }
 
-void DrawMarker(const ProgramState& state, GraphicsScreen& graphics) {
-  graphics.OutTextXY(4, MarkerY(state.graphics.screen_max_y, state.editor.marker_level), "->");
+void DrawMarker(const EditorState& editor, GraphicsScreen& graphics) {
+  graphics.OutTextXY(4, MarkerY(graphics.MaxY(), editor.marker_level), "->");
 }
 
-void EraseMarker(const ProgramState& state, GraphicsScreen& graphics) {
+void EraseMarker(const EditorState& editor, const ColourSettings& colours,
+                 GraphicsScreen& graphics) {
   graphics.SetColour(0);
-  DrawMarker(state, graphics);
-  graphics.SetColour(state.colours.drawing_colour);
+  DrawMarker(editor, graphics);
+  graphics.SetColour(colours.drawing_colour);
 }
 
-std::array<StatusLine, 8> StatusLines(const ProgramState& state) {
-  const EditorState& editor = state.editor;
-  const Wave& wave = state.wave;
-  const int pages = (static_cast<int>(wave.loop_end) - 1) / kPageSamples + 1;
+std::array<StatusLine, 8> StatusLines(const Wave& wave, const EditorState& editor) {
+  const int pages = (static_cast<int>(wave.loop_end_samples) - 1) / kPageSamples + 1;
   return {{
       {10, "x   : " + RightAligned(editor.CursorSample(), 5)},
       {20, "y   : " + RightAligned(RoundToInteger(editor.effect_parameter), 3)},
       {30, "Hor.: " + std::string(1, static_cast<char>('0' + editor.bump_height / 100))},
       {40, "Ver.: " + std::string(1, static_cast<char>('0' + editor.cursor_step))},
-      {50, "Per.: " + RightAligned(wave.loop_end, 5)},
-      {60, "Beg.: " + RightAligned(wave.loop_start, 5)},
+      {50, "Per.: " + RightAligned(wave.loop_end_samples, 5)},
+      {60, "Beg.: " + RightAligned(wave.loop_start_samples, 5)},
       {70, "Mar.: " + RightAligned(editor.begin_mark, 5) + "-" + RightAligned(editor.end_mark, 5)},
       {80, "Side: " + RightAligned(editor.edit_page + 1, 3) + " / " + RightAligned(pages, 3)},
   }};
 }
 
-void DrawStatusLines(const ProgramState& state, GraphicsScreen& graphics) {
+void DrawStatusLines(const Wave& wave, const EditorState& editor, const ColourSettings& colours,
+                     GraphicsScreen& graphics) {
   graphics.SetColour(0);
-  VerticalLines(graphics, kPanelLeft, state.graphics.screen_max_x, kStatusBottom);
-  graphics.SetColour(state.colours.drawing_colour);
-  for (const StatusLine& line : StatusLines(state)) {
+  VerticalLines(graphics, kPanelLeft, graphics.MaxX(), kStatusBottom);
+  graphics.SetColour(colours.drawing_colour);
+  for (const StatusLine& line : StatusLines(wave, editor)) {
     graphics.OutTextXY(kPanelLeft, line.y, line.text);
   }
 }
 
-void ShowKeyHelp(const ProgramState& state, GraphicsScreen& graphics) {
+void ShowKeyHelp(const ColourSettings& colours, Language language, bool undo,
+                 GraphicsScreen& graphics) {
   graphics.SetColour(0);
   VerticalLines(graphics, kHelpLeft, kHelpRight, kHelpBottom);
-  graphics.SetColour(state.colours.drawing_colour);
-  DrawKeyHelp(graphics, state.language, state.editor.undo_available);
+  graphics.SetColour(colours.drawing_colour);
+  DrawKeyHelp(graphics, language, undo);
 }
 
 void DrawKeyHelp(GraphicsScreen& graphics, Language language, bool undo) {
@@ -173,27 +177,33 @@ void DrawKeyHelp(GraphicsScreen& graphics, Language language, bool undo) {
   }
 }
 
-void ClearPanel(const ProgramState& state, GraphicsScreen& graphics) {
+void ClearPanel(const ColourSettings& colours, GraphicsScreen& graphics) {
   graphics.SetColour(0);
-  VerticalLines(graphics, kPanelLeft, state.graphics.screen_max_x, state.graphics.screen_max_y);
-  graphics.SetColour(state.colours.drawing_colour);
+  VerticalLines(graphics, kPanelLeft, graphics.MaxX(), graphics.MaxY());
+  graphics.SetColour(colours.drawing_colour);
 }
 
-void DrawParameterView(const ProgramState& state, GraphicsScreen& graphics) {
-  for (int position = 277; position <= 294; ++position) {
-    const int label = position > 288 ? position - 287 : position - 269;
-    const int y = position > 288 ? 12 * (position - 286) : 12 * (position - 266);
-    const uint8_t byte = state.wave.loaded_header[static_cast<std::size_t>(position - 1)];
-    graphics.OutTextXY(450, y, RightAligned(label, 3) + " : " + RightAligned(byte, 3));
-  }
-  graphics.OutTextXY(450, 340, kPressAKey.In(state.language));
+void DrawParameterView(const Wave& wave, Language language, GraphicsScreen& graphics) {
+  // The envelope's twelve bytes are labelled 8..19 from y = 132 down, the six
+  // modulation bytes 2..7 from y = 36; rows are 12 pixels apart.
+  const auto show = [&](gf1::BytesField field, int first_label, int first_y) {
+    const auto bytes = gf1::Bytes(wave.loaded_header, field);
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      const int row = static_cast<int>(k);
+      graphics.OutTextXY(450, first_y + 12 * row,
+                         RightAligned(first_label + row, 3) + " : " + RightAligned(bytes[k], 3));
+    }
+  };
+  show(gf1::kEnvelope, 8, 132);
+  show(gf1::kModulation, 2, 36);
+  graphics.OutTextXY(450, 340, kPressAKey.In(language));
 }
 
-void EraseColumns(const ProgramState& state, GraphicsScreen& graphics, int first_x, int last_x) {
+void EraseColumns(const ColourSettings& colours, GraphicsScreen& graphics, int first_x,
+                  int last_x) {
   graphics.SetColour(0);
-  VerticalLines(graphics, std::max(first_x, 1), std::min(last_x, kWaveAreaRight),
-                state.graphics.screen_max_y);
-  graphics.SetColour(state.colours.drawing_colour);
+  VerticalLines(graphics, std::max(first_x, 1), std::min(last_x, kWaveAreaRight), graphics.MaxY());
+  graphics.SetColour(colours.drawing_colour);
 }
 
 }  // namespace sonoflet

@@ -17,10 +17,8 @@ constexpr uint8_t kCtrlF10 = keys::kCtrlF1 + 9;
 constexpr uint8_t kAltF5 = keys::kAltF1 + 4;
 constexpr uint8_t kAltF6 = keys::kAltF1 + 5;
 
-void ShapeBlock(ProgramState& state, Real selector) {
-  Wave& wave = state.wave;
-  const EditorState& editor = state.editor;
-  const int64_t length = wave.wave_length;
+void ShapeBlock(Wave& wave, const EditorState& editor, Real selector) {
+  const int64_t length = wave.wave_samples;
   CopyToUndo(wave, editor, 0, length - 1);
   // The block's samples at or beyond the end of the wave are not shaped.
   ShapeSamples(wave.samples, editor.begin_mark, std::min<int64_t>(editor.end_mark, length - 1),
@@ -68,17 +66,16 @@ std::optional<Real> VolumeArgument(uint8_t scan_code, Real effect_parameter) {
   }
 }
 
-bool HandleEffectKey(ProgramState& state, uint8_t scan_code) {
-  EditorState& editor = state.editor;
+bool HandleEffectKey(Wave& wave, const EditorState& editor, uint8_t scan_code) {
   if (const auto selector = ShapingSelector(scan_code, editor.effect_parameter)) {
-    ShapeBlock(state, *selector);
+    ShapeBlock(wave, editor, *selector);
     return true;
   }
   if (const auto argument = VolumeArgument(scan_code, editor.effect_parameter)) {
     // Stretching the period takes no undo copy; the other volume keys copy samples
     // 1..WaveLength, leaving entry 0 as the last copy had it.
-    if (scan_code != kCtrlF10) CopyToUndo(state.wave, editor, 1, state.wave.wave_length);
-    ApplyVolumeEffect(state.wave, editor.begin_mark, editor.end_mark, *argument);
+    if (scan_code != kCtrlF10) CopyToUndo(wave, editor, 1, wave.wave_samples);
+    ApplyVolumeEffect(wave, editor.begin_mark, editor.end_mark, *argument);
     return true;
   }
   return false;

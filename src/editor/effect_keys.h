@@ -6,7 +6,8 @@
 #include <optional>
 
 #include "base/numbers.h"
-#include "state/program_state.h"
+#include "state/editor_state.h"
+#include "state/wave.h"
 
 namespace sonoflet {
 
@@ -21,6 +22,6 @@ std::optional<Real> VolumeArgument(uint8_t scan_code, Real effect_parameter);
 // Carries out an effect key (undo copy, then the effect) and returns true; returns
 // false, changing nothing, for every other key. The caller redraws the page after a
 // true. The marker value itself is never changed.
-bool HandleEffectKey(ProgramState& state, uint8_t scan_code);
+bool HandleEffectKey(Wave& wave, const EditorState& editor, uint8_t scan_code);
 
 }  // namespace sonoflet

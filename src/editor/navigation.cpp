@@ -5,9 +5,7 @@
 
 namespace sonoflet {
 
-void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
-  EditorState& editor = state.editor;
-  EraseCursorLine(state, graphics);
+void MoveCursor(EditorState& editor, const Wave& wave, uint8_t scan_code) {
   switch (scan_code) {
     case keys::kLeft:
       if (editor.cursor_step <= editor.edit_cursor) editor.edit_cursor -= editor.cursor_step;
@@ -21,21 +19,19 @@ void MoveCursor(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code
     case keys::kCtrlRight:
       // The first sample after the period when it lies on this page.
       editor.edit_cursor = kPageSamples;
-      if (kPageSamples * editor.edit_page + kPageSamples > state.wave.loop_end) {
-        editor.edit_cursor = state.wave.loop_end % kPageSamples;
+      if (kPageSamples * editor.edit_page + kPageSamples > wave.loop_end_samples) {
+        editor.edit_cursor = wave.loop_end_samples % kPageSamples;
       }
       break;
     default:
       break;
   }
-  DrawPage(state, graphics, false);
 }
 
-void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
-  EditorState& editor = state.editor;
-  const int loop_end = state.wave.loop_end;
+bool TurnPage(EditorState& editor, const Wave& wave, uint8_t scan_code) {
+  const int loop_end = wave.loop_end_samples;
   // A period of one page needs no paging, unless a delete has left the page beyond it.
-  if (loop_end <= kPageSamples && editor.edit_page == 0) return;
+  if (loop_end <= kPageSamples && editor.edit_page == 0) return false;
   switch (scan_code) {
     case keys::kPgUp:
       if (kPageSamples * editor.edit_page + kPageSamples < loop_end) ++editor.edit_page;
@@ -52,12 +48,10 @@ void TurnPage(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) 
     default:
       break;
   }
-  DrawPage(state, graphics, true);
+  return true;
 }
 
-void MoveMarker(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
-  EditorState& editor = state.editor;
-  EraseMarker(state, graphics);
+void MoveMarker(EditorState& editor, uint8_t scan_code) {
   switch (scan_code) {
     case keys::kIns:
     case keys::kAltIns:
@@ -80,7 +74,6 @@ void MoveMarker(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code
     default:
       break;
   }
-  DrawMarker(state, graphics);
   editor.effect_parameter = static_cast<Real>(editor.marker_level) / 328.0L;
 }
 
@@ -119,45 +112,37 @@ void ChangeStep(EditorState& editor, uint8_t scan_code) {
   }
 }
 
+PlotStyle NextPlotStyle(PlotStyle style) {
+  const auto number = static_cast<uint8_t>(style);
+  return number < 3 ? static_cast<PlotStyle>(number + 1) : PlotStyle::kLines;
+}
+
 namespace {
 uint8_t NextColour(uint8_t colour, uint8_t after_fifteen) {
   return colour < 15 ? static_cast<uint8_t>(colour + 1) : after_fifteen;
 }
 }  // namespace
 
-void ChangeDisplay(ProgramState& state, GraphicsScreen& graphics, uint8_t scan_code) {
-  ColourSettings& colours = state.colours;
-  switch (scan_code) {
-    case keys::kAltF1 + 8:  // Alt+F9
-      colours.plot_style =
-          colours.plot_style < 3 ? static_cast<uint8_t>(colours.plot_style + 1) : 1;
-      DrawPage(state, graphics, true);
-      break;
-    case keys::kAltF1 + 9:  // Alt+F10: the background changes the whole screen at once
-      do {
-        graphics.SetBackgroundColour(
-            NextColour(static_cast<uint8_t>(graphics.BackgroundColour()), 0));
-        colours.background_colour = static_cast<uint8_t>(graphics.BackgroundColour());
-      } while (colours.background_colour == colours.drawing_colour ||
-               colours.background_colour == colours.wave_colour);
-      break;
-    case keys::kAltF11:
-      do {
-        colours.drawing_colour = NextColour(colours.drawing_colour, 1);
-      } while (colours.wave_colour == colours.drawing_colour ||
-               colours.drawing_colour == colours.background_colour);
-      DrawPage(state, graphics, true);
-      break;
-    case keys::kAltF12:
-      do {
-        colours.wave_colour = NextColour(colours.wave_colour, 1);
-      } while (colours.wave_colour == colours.drawing_colour ||
-               colours.wave_colour == colours.background_colour);
-      DrawPage(state, graphics, true);
-      break;
-    default:
-      break;
-  }
+void NextBackgroundColour(ColourSettings& colours, GraphicsScreen& graphics) {
+  do {
+    graphics.SetBackgroundColour(NextColour(static_cast<uint8_t>(graphics.BackgroundColour()), 0));
+    colours.background_colour = static_cast<uint8_t>(graphics.BackgroundColour());
+  } while (colours.background_colour == colours.drawing_colour ||
+           colours.background_colour == colours.wave_colour);
+}
+
+void NextDrawingColour(ColourSettings& colours) {
+  do {
+    colours.drawing_colour = NextColour(colours.drawing_colour, 1);
+  } while (colours.wave_colour == colours.drawing_colour ||
+           colours.drawing_colour == colours.background_colour);
+}
+
+void NextWaveColour(ColourSettings& colours) {
+  do {
+    colours.wave_colour = NextColour(colours.wave_colour, 1);
+  } while (colours.wave_colour == colours.drawing_colour ||
+           colours.wave_colour == colours.background_colour);
 }
 
 }  // namespace sonoflet

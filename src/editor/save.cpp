@@ -1,13 +1,10 @@
 #include "editor/save.h"
 
-#include "base/little_endian.h"
+#include "patchfile/gf1_layout.h"
 #include "patchfile/patch_header.h"
 
 namespace sonoflet {
 namespace {
-
-constexpr std::size_t kWaveSizeOffset = 247;
-constexpr std::size_t kLoopEndOffset = 255;
 
 uint16_t InBytes(uint16_t samples) {
   return CheckedNarrow<uint16_t>(2 * samples, "length in bytes");
@@ -16,30 +13,30 @@ uint16_t InBytes(uint16_t samples) {
 }  // namespace
 
 void CompleteLoop(Wave& wave) {
-  const int64_t shift = static_cast<int64_t>(wave.loop_start) - wave.loop_end;
-  for (int64_t i = wave.loop_end; i <= wave.wave_length; ++i) {
+  const int64_t shift = static_cast<int64_t>(wave.loop_start_samples) - wave.loop_end_samples;
+  for (int64_t i = wave.loop_end_samples; i <= wave.wave_samples; ++i) {
     if (!SampleBuffer::Contains(i) || !SampleBuffer::Contains(i + shift)) break;
     wave.samples[i] = wave.samples[i + shift];
   }
 }
 
-void SaveEditedPatch(ProgramState& state, OutputFile& patch_file) {
-  Wave& wave = state.wave;
+void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
+                     OutputFile& patch_file) {
   CompleteLoop(wave);
-  const uint16_t sample_count = wave.wave_length;
-  wave.loop_start = InBytes(wave.loop_start);
-  wave.loop_end = InBytes(wave.loop_end);
-  wave.wave_length = InBytes(wave.wave_length);
+  AnnouncedSizes wave_bytes;
+  wave_bytes.loop_start_bytes = InBytes(wave.loop_start_samples);
+  wave_bytes.loop_end_bytes = InBytes(wave.loop_end_samples);
+  wave_bytes.wave_bytes = InBytes(wave.wave_samples);
   if (wave.reuse_loaded_header) {
     // Delete and copy change the lengths: the kept header follows them.
-    PutLe32(wave.loaded_header, kWaveSizeOffset, wave.wave_length);
-    PutLe32(wave.loaded_header, kLoopEndOffset, wave.loop_end);
-    patch_file.WriteBytes(wave.loaded_header);
+    std::array<uint8_t, kPatchHeaderSize> header = wave.loaded_header;
+    gf1::Put(header, gf1::kWaveSize, wave_bytes.wave_bytes);
+    gf1::Put(header, gf1::kLoopEnd, wave_bytes.loop_end_bytes);
+    patch_file.WriteBytes(header);
   } else {
-    WritePatchHeader(state, patch_file);
+    WritePatchHeader(patch, EditedWaveSizes(length_in_use, wave_bytes), patch_file);
   }
-  for (int i = 0; i < sample_count; ++i) patch_file.WriteWord(wave.samples[i]);
-  state.patch.last_key = 0xFF;
+  for (int i = 0; i < wave.wave_samples; ++i) patch_file.WriteWord(wave.samples[i]);
 }
 
 }  // namespace sonoflet

@@ -1,8 +1,10 @@
 #pragma once
 // Esc in the editor: the loop is completed, the header and the samples are written.
 
+#include "base/numbers.h"
 #include "platform/files.h"
-#include "state/program_state.h"
+#include "state/patch_settings.h"
+#include "state/wave.h"
 
 namespace sonoflet {
 
@@ -12,8 +14,9 @@ namespace sonoflet {
 void CompleteLoop(Wave& wave);
 
 // Completes the loop, writes the kept header (announcing the wave as it is now) or a
-// fresh one, then samples 0..WaveLength - 1, and sets LastKey to 255. The three lengths
-// count bytes afterwards.
-void SaveEditedPatch(ProgramState& state, OutputFile& patch_file);
+// fresh one for length L, then samples 0..WaveLength - 1. The wave's lengths keep
+// counting samples; the header's byte counts are worked out here.
+void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
+                     OutputFile& patch_file);
 
 }  // namespace sonoflet

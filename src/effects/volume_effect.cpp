@@ -88,7 +88,7 @@ class VolumeEnvelope {
 };
 
 void ExtendToMaximum(Wave& wave) {
-  const int64_t period = wave.loop_end;
+  const int64_t period = wave.loop_end_samples;
   if (period == 0) return;
   int32_t highest = SignedSample(wave.samples[0]);
   int32_t lowest = highest;
@@ -134,12 +134,12 @@ void ApplyVolumeEffect(Wave& wave, uint16_t begin_mark, uint16_t end_mark, Real 
     ExtendToMaximum(wave);
     return;
   }
-  const int64_t period = wave.loop_end;
+  const int64_t period = wave.loop_end_samples;
   if (period == 0 && ShapeOf(argument) != VolumeShape::kConstant) return;
   // Positions past the wave are not samples; with the undo copy in use they may even
   // be its entries.
   const VolumeEnvelope envelope(argument, period);
-  const int64_t last = std::min<int64_t>(end_mark, int64_t{wave.wave_length} - 1);
+  const int64_t last = std::min<int64_t>(end_mark, int64_t{wave.wave_samples} - 1);
   for (int64_t i = begin_mark; i <= last; ++i) {
     wave.samples[i] = SampleWord(Scaled(SignedSample(wave.samples[i]), envelope, i));
   }

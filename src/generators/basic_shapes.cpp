@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "effects/signed_power.h"
-#include "patchfile/sample_output.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
 
@@ -69,9 +68,11 @@ std::string SplitAtBlank(std::string& first) {
 
 // The offset marks "<", ">", "=" in this order, each taken off the front when it
 // stands there.
-int TakeOffsetMarks(std::string& text) {
-  int offset = 1;
-  const std::array<std::pair<char, int>, 3> marks = {{{'<', 0}, {'>', 2}, {'=', 3}}};
+ShapeOffset TakeOffsetMarks(std::string& text) {
+  ShapeOffset offset = ShapeOffset::kNone;
+  const std::array<std::pair<char, ShapeOffset>, 3> marks = {{{'<', ShapeOffset::kOneRampEarlier},
+                                                              {'>', ShapeOffset::kOneRampLater},
+                                                              {'=', ShapeOffset::kTwoRampsLater}}};
   for (const auto& [mark, value] : marks) {
     if (!text.empty() && text.front() == mark) {
       offset = value;
@@ -236,20 +237,20 @@ void TakePowerAnswer(BasicShapeSettings& settings, const std::string& line) {
   settings.power2 = TakePowerMarks(second, settings.marks2);
 }
 
-void EnterBasicShapes(ProgramState& state, Platform& platform) {
+void EnterBasicShapes(BasicShapeSettings& settings, Language language, Platform& platform) {
   TextScreen& screen = platform.text;
 
   screen.GotoXY(1, 15);
-  ShowAsymmetryHelp(screen, state.language);
-  WriteAt(screen, 4, 6, kSymmetryLabel.In(state.language));
+  ShowAsymmetryHelp(screen, language);
+  WriteAt(screen, 4, 6, kSymmetryLabel.In(language));
   screen.GotoXY(30, 6);
-  TakeAsymmetryAnswer(state.basic_shapes, ReadLine(screen, platform.keyboard, kLineLength));
+  TakeAsymmetryAnswer(settings, ReadLine(screen, platform.keyboard, kLineLength));
 
   screen.GotoXY(1, 15);
-  ShowPowerHelp(screen, state.language);
-  WriteAt(screen, 4, 8, kPowerLabel.In(state.language));
+  ShowPowerHelp(screen, language);
+  WriteAt(screen, 4, 8, kPowerLabel.In(language));
   screen.GotoXY(30, 8);
-  TakePowerAnswer(state.basic_shapes, ReadLine(screen, platform.keyboard, kLineLength));
+  TakePowerAnswer(settings, ReadLine(screen, platform.keyboard, kLineLength));
 }
 
 StretchLengths StretchLengthsFor(Real asymmetry) {
@@ -264,7 +265,7 @@ PeriodSamples BasicShapePeriod(const BasicShapeSettings& settings, bool period_b
   const std::array<Slot, 7>& slots = period_b ? kPeriodB : kPeriodA;
   const StretchLengths lengths =
       StretchLengthsFor(period_b ? settings.asymmetry2 : settings.asymmetry1);
-  const int offset = period_b ? settings.offset2 : settings.offset1;
+  const int offset = static_cast<int>(period_b ? settings.offset2 : settings.offset1);
   const PowerMarks& marks = period_b ? settings.marks2 : settings.marks1;
   const bool m1 = settings.marks1.minus;
   const bool m2 = settings.marks2.minus;
@@ -288,21 +289,16 @@ PeriodSamples BasicShapePeriod(const BasicShapeSettings& settings, bool period_b
   return samples;
 }
 
-void GenerateBasicShapes(ProgramState& state, Platform& platform, OutputFile& patch_file) {
-  BasicShapeSettings& settings = state.basic_shapes;
+void GenerateBasicShapes(BasicShapeSettings& settings, Real length_in_use, SampleWriter& writer) {
   // A period depends only on the settings, so each of the two is computed once and
   // streamed as often as the length asks.
   const PeriodSamples period_a = BasicShapePeriod(settings, false);
   const PeriodSamples period_b = BasicShapePeriod(settings, true);
   auto stream = [&](const PeriodSamples& period) {
-    for (const int32_t value : period) {
-      ++state.stream.sample_index;
-      state.stream.sample_value = value;
-      PutSample(state, platform.graphics, patch_file);
-    }
+    for (const int32_t value : period) writer.Put(value);
   };
 
-  const Real length = state.patch.length_in_use;
+  const Real length = length_in_use;
   const Real periods_length = length == 0.0L ? 1.0L : length;
   const int64_t pairs = TruncateToInteger(periods_length + 0.999L);
   for (int64_t k = 0; k < pairs; ++k) {
@@ -310,8 +306,8 @@ void GenerateBasicShapes(ProgramState& state, Platform& platform, OutputFile& pa
     stream(period_b);
   }
   if (length != 0.0L) stream(period_a);
-  settings.offset1 = 0;
-  settings.offset2 = 0;
+  settings.offset1 = ShapeOffset::kOneRampEarlier;
+  settings.offset2 = ShapeOffset::kOneRampEarlier;
 }
 
 }  // namespace sonoflet

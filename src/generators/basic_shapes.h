@@ -8,19 +8,19 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
+#include "patchfile/sample_output.h"
 #include "platform/platform.h"
-#include "state/program_state.h"
+#include "state/generator_settings.h"
+#include "state/settings.h"
 
 namespace sonoflet {
 
 inline constexpr int kPeriodSamples = 100;
 
-// The asymmetry and power dialogue; sets state.basic_shapes.
-void EnterBasicShapes(ProgramState& state, Platform& platform);
-// Streams every sample of the patch (the header is already written) and leaves both
-// offsets at 0.
-void GenerateBasicShapes(ProgramState& state, Platform& platform, OutputFile& patch_file);
+// The asymmetry and power dialogue; sets the settings.
+void EnterBasicShapes(BasicShapeSettings& settings, Language language, Platform& platform);
+// Writes every sample of a patch of length L (0..150) and leaves both offsets at "<".
+void GenerateBasicShapes(BasicShapeSettings& settings, Real length_in_use, SampleWriter& writer);
 
 // The help blocks of the two prompts, written from the cursor.
 void ShowAsymmetryHelp(TextScreen& screen, Language language);

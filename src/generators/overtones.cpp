@@ -6,8 +6,6 @@
 #include <string_view>
 
 #include "effects/signed_power.h"
-#include "patchfile/patch_header.h"
-#include "patchfile/sample_output.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
 
@@ -380,11 +378,9 @@ OvertoneEntry TakeOvertoneAnswer(std::string overtone, std::string factor, std::
   return entry;
 }
 
-void EnterOvertones(ProgramState& state, Platform& platform) {
+void EnterOvertones(OvertoneSettings& overtones, Language language, Platform& platform) {
   TextScreen& screen = platform.text;
   Keyboard& keyboard = platform.keyboard;
-  OvertoneSettings& overtones = state.overtones;
-  const Language language = state.language;
   while (overtones.dialogue_row >= kFirstRow && overtones.dialogue_row <= kLastRow) {
     const int row = overtones.dialogue_row;
     if (row == kFirstRow) screen.Clear();
@@ -448,31 +444,25 @@ Real OvertoneShape(Real x, const OvertoneEntry& entry, const OvertoneForm& form)
   return s > 0.0L ? s : 0.0L;
 }
 
-void SynthesizeOvertones(ProgramState& state, Platform& platform, OutputFile& patch_file) {
-  if (state.patch.menu_choice != MenuChoice::kOvertones) return;
-  WritePatchHeader(state, patch_file);
-  const int count = OvertoneCount(state.overtones);
-  const PreparedList list = Prepare(state.overtones, count);
-  const uint32_t samples = GeneratedSampleCount(MenuChoice::kOvertones, state.patch.length_in_use);
+void SynthesizeOvertones(const OvertoneSettings& overtones, uint32_t sample_count,
+                         SampleWriter& writer, GraphicsScreen& graphics, Language language) {
+  const int count = OvertoneCount(overtones);
+  const PreparedList list = Prepare(overtones, count);
 
   BlockSums sums{};
   Real peak = 0.0L;
-  ForEachBlock(samples, [&](uint32_t first, uint32_t length) {
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     SumBlock(list, count, first, length, AddPlainBlock, sums);
     for (uint32_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(sums[i]));
   });
   // An empty list, or one whose plain sum is 0 everywhere, is a silent patch.
   const bool silent = peak == 0.0L || !IsFinite(peak);
-  ForEachBlock(samples, [&](uint32_t first, uint32_t length) {
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     SumBlock(list, count, first, length, AddFormedBlock, sums);
-    for (uint32_t i = 0; i < length; ++i) {
-      state.stream.sample_value = silent ? 0 : ScaledSample(sums[i], peak);
-      state.stream.sample_index = static_cast<int32_t>(first + i + 1);
-      PutSample(state, platform.graphics, patch_file);
-    }
+    for (uint32_t i = 0; i < length; ++i) writer.Put(silent ? 0 : ScaledSample(sums[i], peak));
   });
 
-  platform.graphics.OutTextXY(4, 4, kPressAKey.In(state.language));
+  graphics.OutTextXY(4, 4, kPressAKey.In(language));
 }
 
 }  // namespace sonoflet

@@ -5,17 +5,18 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
+#include "patchfile/sample_output.h"
 #include "platform/platform.h"
-#include "state/program_state.h"
+#include "state/generator_settings.h"
+#include "state/settings.h"
 
 namespace sonoflet {
 
-// The overtone dialogue; fills state.overtones (weights were cleared by the caller).
-void EnterOvertones(ProgramState& state, Platform& platform);
-// Writes the header and every sample, then shows the key prompt; does nothing for any
-// other menu choice.
-void SynthesizeOvertones(ProgramState& state, Platform& platform, OutputFile& patch_file);
+// The overtone dialogue; fills the table (weights were cleared by the caller).
+void EnterOvertones(OvertoneSettings& overtones, Language language, Platform& platform);
+// Writes `sample_count` samples, then shows the key prompt on the graphics screen.
+void SynthesizeOvertones(const OvertoneSettings& overtones, uint32_t sample_count,
+                         SampleWriter& writer, GraphicsScreen& graphics, Language language);
 
 // One row of the dialogue as typed (each field at most 20 characters; empty factor,
 // offset and power fields take their defaults). The overtone field must not be empty.

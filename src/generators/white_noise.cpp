@@ -1,8 +1,5 @@
 #include "generators/white_noise.h"
 
-#include "patchfile/patch_header.h"
-#include "patchfile/sample_output.h"
-
 namespace sonoflet {
 namespace {
 
@@ -22,16 +19,10 @@ uint16_t NoiseRandom(NoiseSettings& noise, uint16_t bound) {
   return static_cast<uint16_t>((noise.noise_seed >> 16) % bound);
 }
 
-void GenerateWhiteNoise(ProgramState& state, Platform& platform, OutputFile& patch_file) {
-  if (state.patch.menu_choice != MenuChoice::kWhiteNoise) return;
-  WritePatchHeader(state, patch_file);
-  state.noise.noise_seed = NoiseSeedFor(platform.clock.Now());
-  const uint32_t count = GeneratedSampleCount(MenuChoice::kWhiteNoise, state.patch.length_in_use);
-  for (uint32_t index = 1; index <= count; ++index) {
-    state.stream.sample_index = static_cast<int32_t>(index);
-    state.stream.sample_value = NoiseRandom(state.noise, kNoiseBound);
-    PutSample(state, platform.graphics, patch_file);
-  }
+void GenerateWhiteNoise(NoiseSettings& noise, Clock& clock, uint32_t sample_count,
+                        SampleWriter& writer) {
+  noise.noise_seed = NoiseSeedFor(clock.Now());
+  for (uint32_t k = 0; k < sample_count; ++k) writer.Put(NoiseRandom(noise, kNoiseBound));
 }
 
 }  // namespace sonoflet

@@ -3,16 +3,15 @@
 
 #include <cstdint>
 
+#include "patchfile/sample_output.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "state/program_state.h"
+#include "state/generator_settings.h"
 
 namespace sonoflet {
 
-// Writes the header and the noise samples of the patch; does nothing for any other
-// menu choice.
-void GenerateWhiteNoise(ProgramState& state, Platform& platform, OutputFile& patch_file);
+// Seeds the noise from the time of day and writes `sample_count` noise samples.
+void GenerateWhiteNoise(NoiseSettings& noise, Clock& clock, uint32_t sample_count,
+                        SampleWriter& writer);
 
 // The seed of a noise patch made at this time of day.
 uint32_t NoiseSeedFor(const TimeOfDay& time);

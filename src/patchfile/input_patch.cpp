@@ -4,19 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/little_endian.h"
 #include "base/numbers.h"
+#include "patchfile/gf1_layout.h"
 #include "platform/files.h"
 
 namespace sonoflet {
 namespace {
-
-// Offsets (from 0) of the header fields the loading reads and adjusts.
-constexpr std::size_t kWaveSizeOffset = 247;
-constexpr std::size_t kLoopStartOffset = 251;
-constexpr std::size_t kLoopEndOffset = 255;
-constexpr std::size_t kModesOffset = 294;
-constexpr uint8_t kSixteenBitMode = 0x01;
 
 // The bytes of a file in order; past its end every byte reads as 0.
 class ByteReader {
@@ -36,19 +29,26 @@ class ByteReader {
 struct FileHeader {
   std::array<uint8_t, kPatchHeaderSize> bytes{};
   bool sixteen_bit = false;
-  uint16_t wave_size = 0;  // as announced: bytes of 16-bit data, or 8-bit samples
-  uint16_t loop_start = 0;
-  uint16_t loop_end = 0;
+  // The low two bytes of the size fields as announced: bytes of 16-bit data, or 8-bit
+  // samples (a byte each).
+  uint16_t wave_size_field = 0;
+  uint16_t loop_start_field = 0;
+  uint16_t loop_end_field = 0;
 };
 
 FileHeader ReadHeader(ByteReader& reader) {
   FileHeader header;
   for (auto& byte : header.bytes) byte = reader.Next();
-  header.wave_size = GetLe16(header.bytes, kWaveSizeOffset);
-  header.loop_start = GetLe16(header.bytes, kLoopStartOffset);
-  header.loop_end = GetLe16(header.bytes, kLoopEndOffset);
-  header.sixteen_bit = (header.bytes[kModesOffset] & kSixteenBitMode) != 0;
+  header.wave_size_field = gf1::GetLow16(header.bytes, gf1::kWaveSize);
+  header.loop_start_field = gf1::GetLow16(header.bytes, gf1::kLoopStart);
+  header.loop_end_field = gf1::GetLow16(header.bytes, gf1::kLoopEnd);
+  header.sixteen_bit = (gf1::Get(header.bytes, gf1::kModes) & gf1::modes::kSixteenBit) != 0;
   return header;
+}
+
+void AnnounceSixteenBit(std::span<uint8_t> header) {
+  gf1::Put(header, gf1::kModes,
+           static_cast<uint8_t>(gf1::Get(header, gf1::kModes) | gf1::modes::kSixteenBit));
 }
 
 // An 8-bit sample becomes the high byte of its word.
@@ -74,15 +74,17 @@ uint16_t CombinedWord(Real value) {
   return SampleWord(static_cast<int32_t>(std::clamp<int64_t>(rounded, -32768, 32767)));
 }
 
-Real MixedSample(Real mix_weight, int32_t first, int32_t second) {
-  if (mix_weight == kVolumeWeight) {
+// The sample of the mixing and volume modes.
+Real MixedSample(const Combination& combination, int32_t first, int32_t second) {
+  if (combination.mode == CombineMode::kVolume) {
     return RoundHalfEven(static_cast<Real>(first) * static_cast<Real>(second) / 32768.0L);
   }
-  if (mix_weight == kAbsoluteVolumeWeight) {
+  if (combination.mode == CombineMode::kAbsoluteVolume) {
     return RoundHalfEven(static_cast<Real>(first) * static_cast<Real>(std::abs(second)) / 32768.0L);
   }
-  return RoundHalfEven(mix_weight * static_cast<Real>(second) / 100.0L) +
-         RoundHalfEven(static_cast<Real>(first) * (100.0L - std::abs(mix_weight)) / 100.0L);
+  const Real weight = combination.mix_weight;
+  return RoundHalfEven(weight * static_cast<Real>(second) / 100.0L) +
+         RoundHalfEven(static_cast<Real>(first) * (100.0L - std::abs(weight)) / 100.0L);
 }
 
 // The file's bytes, at most `limit` of them: no pass reads further.
@@ -99,46 +101,44 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name, uint64_t limit) {
 
 }  // namespace
 
-bool IsUsableWeight(Real mix_weight) {
-  return mix_weight == kAppendWeight || mix_weight == kVolumeWeight ||
-         mix_weight == kAbsoluteVolumeWeight || (mix_weight >= -100.0L && mix_weight <= 100.0L);
-}
-
 void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
   ByteReader reader(file);
   const FileHeader header = ReadHeader(reader);
   wave.samples.Fill(0);
   wave.loaded_header = header.bytes;
-  wave.wave_length = CutToLoaded(InSamples(header.wave_size, header.sixteen_bit));
-  wave.loop_start = CutToLoaded(InSamples(header.loop_start, header.sixteen_bit));
-  wave.loop_end = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
+  wave.wave_samples = CutToLoaded(InSamples(header.wave_size_field, header.sixteen_bit));
+  wave.loop_start_samples = CutToLoaded(InSamples(header.loop_start_field, header.sixteen_bit));
+  wave.loop_end_samples = CutToLoaded(InSamples(header.loop_end_field, header.sixteen_bit));
   if (header.sixteen_bit) {
     // A length cut to the buffer is announced as loaded.
-    const auto announce_cut = [&](std::size_t offset, uint16_t announced, uint16_t loaded) {
+    const auto announce_cut = [&](gf1::DwordField field, uint16_t announced, uint16_t loaded) {
       if (announced / 2 != loaded)
-        PutLe16(wave.loaded_header, offset, static_cast<uint16_t>(2 * loaded));
+        gf1::PutLow16(wave.loaded_header, field, static_cast<uint16_t>(2 * loaded));
     };
-    announce_cut(kWaveSizeOffset, header.wave_size, wave.wave_length);
-    announce_cut(kLoopStartOffset, header.loop_start, wave.loop_start);
-    announce_cut(kLoopEndOffset, header.loop_end, wave.loop_end);
+    announce_cut(gf1::kWaveSize, header.wave_size_field, wave.wave_samples);
+    announce_cut(gf1::kLoopStart, header.loop_start_field, wave.loop_start_samples);
+    announce_cut(gf1::kLoopEnd, header.loop_end_field, wave.loop_end_samples);
   } else {
     // The saved wave is 16-bit: the kept header announces it so.
-    wave.loaded_header[kModesOffset] |= kSixteenBitMode;
-    PutLe16(wave.loaded_header, kWaveSizeOffset, static_cast<uint16_t>(2 * wave.wave_length));
-    PutLe16(wave.loaded_header, kLoopStartOffset, static_cast<uint16_t>(2 * wave.loop_start));
-    PutLe16(wave.loaded_header, kLoopEndOffset, static_cast<uint16_t>(2 * wave.loop_end));
+    AnnounceSixteenBit(wave.loaded_header);
+    gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_samples));
+    gf1::PutLow16(wave.loaded_header, gf1::kLoopStart,
+                  static_cast<uint16_t>(2 * wave.loop_start_samples));
+    gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd,
+                  static_cast<uint16_t>(2 * wave.loop_end_samples));
   }
   // A wave length of 0 loads the whole buffer's worth.
-  const int count = wave.wave_length == 0 ? kMaxLoadedSamples : wave.wave_length;
+  const int count = wave.wave_samples == 0 ? kMaxLoadedSamples : wave.wave_samples;
   for (int i = 0; i < count; ++i) wave.samples[i] = ReadSampleWord(reader, header.sixteen_bit);
 }
 
-void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weight, uint32_t pass,
-                 uint32_t repeat_count) {
+void CombinePass(Wave& wave, std::span<const uint8_t> second_file, const Combination& combination,
+                 uint32_t pass, uint32_t repeat_count) {
+  if (combination.mode == CombineMode::kLeaveOut) return;
   ByteReader reader(second_file);
   const FileHeader header = ReadHeader(reader);
-  const int64_t size2 = CutToLoaded(InSamples(header.wave_size, header.sixteen_bit));
-  const int64_t end2 = CutToLoaded(InSamples(header.loop_end, header.sixteen_bit));
+  const int64_t size2 = CutToLoaded(InSamples(header.wave_size_field, header.sixteen_bit));
+  const int64_t end2 = CutToLoaded(InSamples(header.loop_end_field, header.sixteen_bit));
   const uint64_t skipped_bytes =
       static_cast<uint64_t>(repeat_count - 1) * (header.sixteen_bit ? 2u : 1u);
   // Every repeat_count-th sample of the file is used.
@@ -150,13 +150,13 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
   const int64_t r = pass;
   const int64_t n = repeat_count;
 
-  if (mix_weight == kAppendWeight) {
+  if (combination.mode == CombineMode::kAppend) {
     // Both lengths stay below 65,536: each was cut to the buffer before.
     if (pass == 0) {
-      wave.loop_end = static_cast<uint16_t>(wave.loop_end + end2);
-      wave.wave_length = static_cast<uint16_t>(wave.wave_length + end2);
+      wave.loop_end_samples = static_cast<uint16_t>(wave.loop_end_samples + end2);
+      wave.wave_samples = static_cast<uint16_t>(wave.wave_samples + end2);
     }
-    const int64_t loop_end = wave.loop_end;
+    const int64_t loop_end = wave.loop_end_samples;
     for (int64_t i = loop_end - end2 + r * end2 / n; i < kMaxLoadedSamples && i < loop_end + end2;
          ++i) {
       wave.samples[i] = next_used();
@@ -164,45 +164,47 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weig
     return;
   }
 
-  wave.wave_length = static_cast<uint16_t>(std::min<int64_t>(wave.wave_length, size2));
-  wave.loop_end = static_cast<uint16_t>(std::min<int64_t>(wave.loop_end, end2));
+  wave.wave_samples = static_cast<uint16_t>(std::min<int64_t>(wave.wave_samples, size2));
+  wave.loop_end_samples = static_cast<uint16_t>(std::min<int64_t>(wave.loop_end_samples, end2));
   for (int64_t i = r * end2 / n; i < (r + 1) * end2 / n; ++i) {
     const int32_t first = SignedSample(wave.samples[i]);
     const int32_t second = SignedSample(next_used());
-    wave.samples[i] = CombinedWord(MixedSample(mix_weight, first, second));
+    wave.samples[i] = CombinedWord(MixedSample(combination, first, second));
   }
 }
 
 void FinishCombination(Wave& wave) {
-  wave.wave_length = CutToLoaded(wave.wave_length);
-  wave.loop_end = CutToLoaded(wave.loop_end);
-  wave.loaded_header[kModesOffset] |= kSixteenBitMode;
-  PutLe16(wave.loaded_header, kWaveSizeOffset, static_cast<uint16_t>(2 * wave.wave_length));
-  PutLe16(wave.loaded_header, kLoopEndOffset, static_cast<uint16_t>(2 * wave.loop_end));
+  wave.wave_samples = CutToLoaded(wave.wave_samples);
+  wave.loop_end_samples = CutToLoaded(wave.loop_end_samples);
+  AnnounceSixteenBit(wave.loaded_header);
+  gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_samples));
+  gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd,
+                static_cast<uint16_t>(2 * wave.loop_end_samples));
 }
 
-void CombineSecondPatch(ProgramState& state, uint16_t repeat_count) {
-  const InputNames& input = state.input;
+void CombineSecondPatch(const InputNames& input, Wave& wave) {
   const std::string name = input.input_name2 + ".pat";
-  if (input.input_name2.empty() || !IsUsableWeight(input.mix_weight) || !FileExists(name)) return;
-  const uint32_t n = std::max<uint32_t>(repeat_count, 1);
+  if (input.input_name2.empty() || input.combination.mode == CombineMode::kLeaveOut ||
+      !FileExists(name)) {
+    return;
+  }
+  const uint32_t n = std::max<uint32_t>(input.repeat_count, 1);
   // No pass reads beyond twice the cut loop end of used samples, each followed by n - 1
   // skipped ones.
   const uint64_t limit = kPatchHeaderSize + 2ull * n * 2ull * kMaxLoadedSamples;
   const std::vector<uint8_t> bytes = ReadFileBytes(name, limit);
-  for (uint32_t pass = 0; pass < n; ++pass)
-    CombinePass(state.wave, bytes, input.mix_weight, pass, n);
-  FinishCombination(state.wave);
+  for (uint32_t pass = 0; pass < n; ++pass) CombinePass(wave, bytes, input.combination, pass, n);
+  FinishCombination(wave);
 }
 
-void LoadInputPatch(ProgramState& state) {
-  state.wave.reuse_loaded_header = true;
+void LoadInputPatch(const InputNames& input, Wave& wave) {
+  wave.reuse_loaded_header = true;
   {
-    const std::vector<uint8_t> bytes = ReadFileBytes(state.input.input_name1 + ".pat",
-                                                     kPatchHeaderSize + 2ull * kMaxLoadedSamples);
-    LoadFirstPatch(state.wave, bytes);
+    const std::vector<uint8_t> bytes =
+        ReadFileBytes(input.input_name1 + ".pat", kPatchHeaderSize + 2ull * kMaxLoadedSamples);
+    LoadFirstPatch(wave, bytes);
   }
-  CombineSecondPatch(state, state.input.repeat_count);
+  CombineSecondPatch(input, wave);
 }
 
 }  // namespace sonoflet

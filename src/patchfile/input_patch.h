@@ -10,33 +10,24 @@
 #include <span>
 #include <string>
 
-#include "state/program_state.h"
+#include "state/wave.h"
 
 namespace sonoflet {
 
-// The weights of the input line's marks: "+" appends, ">" uses the second file as the
-// volume, "<" as the absolute volume.
-inline constexpr Real kAppendWeight = 200.0L;
-inline constexpr Real kVolumeWeight = 300.0L;
-inline constexpr Real kAbsoluteVolumeWeight = 400.0L;
+// Loads InputName1 + ".pat" (which exists) into the wave and combines the second file.
+void LoadInputPatch(const InputNames& input, Wave& wave);
 
-// Loads InputName1 + ".pat" (which exists) into state.wave and combines the second file.
-void LoadInputPatch(ProgramState& state);
-
-// Brings InputName2 + ".pat" into the loaded wave `repeat_count` times.
-void CombineSecondPatch(ProgramState& state, uint16_t repeat_count);
-
-// Whether the weight brings a second file in at all: append, the two volumes, or a
-// mixing weight within -100..100.
-bool IsUsableWeight(Real mix_weight);
+// Brings InputName2 + ".pat" into the loaded wave RepeatCount times.
+void CombineSecondPatch(const InputNames& input, Wave& wave);
 
 // The first file's bytes into the buffer (cleared first), its lengths and LoadedHeader.
 void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file);
 
-// One pass (0 <= pass < repeat_count) of the second file's bytes into the loaded wave. `mix_weight`
-// must be usable. Appending may leave the lengths beyond the buffer until FinishCombination.
-void CombinePass(Wave& wave, std::span<const uint8_t> second_file, Real mix_weight, uint32_t pass,
-                 uint32_t repeat_count);
+// One pass (0 <= pass < repeat_count) of the second file's bytes into the loaded wave; a
+// combination that leaves the second file out does nothing. Appending may leave the
+// lengths beyond the buffer until FinishCombination.
+void CombinePass(Wave& wave, std::span<const uint8_t> second_file, const Combination& combination,
+                 uint32_t pass, uint32_t repeat_count);
 
 // After the passes that used the second file: the lengths are cut to the buffer and
 // LoadedHeader announces the combined 16-bit wave.

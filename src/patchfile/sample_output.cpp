@@ -10,15 +10,6 @@ namespace {
 
 constexpr uint16_t kFirstHiddenIndex = 700;
 constexpr int kNarrowScreenMaxX = 400;
-constexpr uint8_t kLines = 1;
-constexpr uint8_t kDots = 2;
-
-bool IsVisible(const ProgramState& state, uint16_t index) {
-  const Real length = state.patch.length_in_use;
-  if (length == 0.0L && index <= 101) return true;
-  if (static_cast<Real>(index) <= 200.0L * length + 1.0L) return true;
-  return static_cast<int>(state.patch.menu_choice) > 3;
-}
 
 }  // namespace
 
@@ -36,47 +27,49 @@ int PlotHeight(int screen_max_y, int32_t sample) {
   return centre - static_cast<int>(std::lrint(offset));
 }
 
-void PutSample(ProgramState& state, GraphicsScreen& graphics, OutputFile& patch_file) {
-  SampleStream& stream = state.stream;
-  const uint16_t word = WrappedSample(stream.sample_value);
-  stream.sample_value = word;
-  patch_file.WriteWord(word);
-  // Past index 700 nothing is drawn and nothing is remembered: the long tail of a patch
-  // goes at file speed.
-  if (stream.sample_index >= kFirstHiddenIndex) return;
-  const auto index = static_cast<uint16_t>(std::clamp(stream.sample_index, 0, 65535));
-  PlotSample(state, graphics, index, word);
+bool LivePlot::Shows(uint16_t index) const {
+  if (every_index_) return true;
+  if (length_in_use_ == 0.0L && index <= 101) return true;
+  return static_cast<Real>(index) <= 200.0L * length_in_use_ + 1.0L;
 }
 
-void PlotSample(ProgramState& state, GraphicsScreen& graphics, uint16_t index, uint16_t value) {
+void LivePlot::Plot(uint16_t index, uint16_t value) {
   if (index >= kFirstHiddenIndex) return;
   const int32_t sample = SignedSample(value);
-  const int32_t previous = state.stream.previous_plot_value;
-  state.stream.previous_plot_value = sample;
+  const int32_t previous = previous_value_;
+  previous_value_ = sample;
+  if (!Shows(index) || (style_ != PlotStyle::kDots && index == 1)) return;
 
-  const uint8_t style = state.colours.plot_style;
-  if (!IsVisible(state, index) || (style != kDots && index == 1)) return;
-
-  const int max_y = state.graphics.screen_max_y;
+  const int max_y = graphics_.MaxY();
   const int centre = max_y / 2;
   const int y = PlotHeight(max_y, sample);
   const int i = index;
-  if (state.graphics.screen_max_x > kNarrowScreenMaxX) {
+  // Any style number other than lines and dots draws bars.
+  if (graphics_.MaxX() > kNarrowScreenMaxX) {
     // Two columns per sample.
-    if (style == kLines) {
-      graphics.Line(2 * i + 18, PlotHeight(max_y, previous), 2 * i + 20, y);
-    } else if (style == kDots) {
-      graphics.PutPixel(2 * i + 20, y, graphics.Colour());
+    if (style_ == PlotStyle::kLines) {
+      graphics_.Line(2 * i + 18, PlotHeight(max_y, previous), 2 * i + 20, y);
+    } else if (style_ == PlotStyle::kDots) {
+      graphics_.PutPixel(2 * i + 20, y, graphics_.Colour());
     } else {
-      graphics.Line(2 * i + 18, y, 2 * i + 18, centre);
+      graphics_.Line(2 * i + 18, y, 2 * i + 18, centre);
     }
-  } else if (style == kLines) {
-    graphics.Line(i - 1, PlotHeight(max_y, previous), i, y);
-  } else if (style == kDots) {
-    graphics.PutPixel(i, y, graphics.Colour());
+  } else if (style_ == PlotStyle::kLines) {
+    graphics_.Line(i - 1, PlotHeight(max_y, previous), i, y);
+  } else if (style_ == PlotStyle::kDots) {
+    graphics_.PutPixel(i, y, graphics_.Colour());
   } else {
-    graphics.Line(i, y, i, centre);
+    graphics_.Line(i, y, i, centre);
   }
+}
+
+void SampleWriter::Put(int32_t sample_value) {
+  const uint16_t word = WrappedSample(sample_value);
+  patch_file_.WriteWord(word);
+  ++samples_written_;
+  // Past index 700 nothing is drawn: the long tail of a patch goes at file speed.
+  if (samples_written_ < kFirstHiddenIndex)
+    plot_.Plot(static_cast<uint16_t>(samples_written_), word);
 }
 
 }  // namespace sonoflet

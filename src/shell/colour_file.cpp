@@ -9,24 +9,25 @@
 
 namespace sonoflet {
 
-void ReadColourFile(ProgramState& state) {
-  state.language = Language::kDanish;
-  state.colours = ColourSettings{};
+void ReadColourFile(ColourSettings& colours, Language& language) {
+  language = Language::kDanish;
+  colours = ColourSettings{};
   if (!FileExists(kColourFileName)) return;
   TextFileReader file(kColourFileName);
-  std::array<uint8_t*, 7> settings = {
-      &state.colours.unused_first_line, &state.colours.text_background,
-      &state.colours.text_colour,       &state.colours.background_colour,
-      &state.colours.wave_colour,       &state.colours.drawing_colour,
-      &state.colours.plot_style};
-  for (uint8_t* setting : settings) {
-    // Only the first 40 characters count; a comment may follow the number after a blank.
+  // Only the first 40 characters count; a comment may follow the number after a blank.
+  const auto read_number = [&file] {
     std::string line = Cut(file.ReadLine(), 40);
     if (const auto blank = line.find(' '); blank != std::string::npos) line.resize(blank);
-    *setting = CheckedNarrow<uint8_t>(ReadInteger(line), "colour file value");
-  }
-  const std::string language = Cut(file.ReadLine(), 40);
-  if (language == "English") state.language = Language::kEnglish;
+    return CheckedNarrow<uint8_t>(ReadInteger(line), "colour file value");
+  };
+  const std::array<uint8_t*, 6> settings = {&colours.unused_first_line, &colours.text_background,
+                                            &colours.text_colour,       &colours.background_colour,
+                                            &colours.wave_colour,       &colours.drawing_colour};
+  for (uint8_t* setting : settings) *setting = read_number();
+  // Kept as read: a number other than the three styles draws as bars.
+  colours.plot_style = static_cast<PlotStyle>(read_number());
+  const std::string language_line = Cut(file.ReadLine(), 40);
+  if (language_line == "English") language = Language::kEnglish;
 }
 
 }  // namespace sonoflet

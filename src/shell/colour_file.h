@@ -1,13 +1,13 @@
 #pragma once
 // The colour and language file sonoflet.col: seven number lines and a language line.
 
-#include "state/program_state.h"
+#include "state/settings.h"
 
 namespace sonoflet {
 
 inline constexpr const char* kColourFileName = "sonoflet.col";
 
 // Sets the defaults and Danish, then reads sonoflet.col when it exists.
-void ReadColourFile(ProgramState& state);
+void ReadColourFile(ColourSettings& colours, Language& language);
 
 }  // namespace sonoflet

@@ -8,6 +8,7 @@
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
 #include "patchfile/patch_header.h"
+#include "patchfile/sample_output.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
@@ -20,8 +21,6 @@
 namespace sonoflet {
 namespace {
 
-constexpr int16_t kVgaGraphicsCode = 92;  // VGA driver 9, 640x480 mode 2
-constexpr int16_t kNoGraphics = 99;
 constexpr Real kHighestFrequency = 16777.0L;
 constexpr int kMissingFileDelayMs = 5000;
 
@@ -36,54 +35,88 @@ constexpr Bilingual kFileNotFound = {"File is not found", "Filen findes ikke"};
 
 enum class RunEnd { kNextName, kBackToMenu };
 
-bool IsUserPatch(const ProgramState& state) {
-  return state.patch.menu_choice == MenuChoice::kUserPatch;
+bool IsUserPatch(const PatchSettings& patch) {
+  return patch.menu_choice == MenuChoice::kUserPatch;
 }
 
 // Patch-name prompt; false when the answer is "*".
-bool AskPatchName(ProgramState& state, Platform& platform) {
+bool AskPatchName(PatchSettings& patch, const ColourSettings& colours, Language language,
+                  Platform& platform) {
   TextScreen& screen = platform.text;
-  ClearTextScreen(state, screen);
+  ClearTextScreen(colours, screen);
   screen.GotoXY(1, 15);
-  screen.WriteLine(Padded(kNamePromptHelp.In(state.language), 76));
-  screen.WriteLine(Padded(kNamePromptMenuHelp.In(state.language), 76));
-  const Bilingual& label = IsUserPatch(state) ? kOutputNameLabel : kNameLabel;
-  WriteAt(screen, 4, 3, label.In(state.language));
+  screen.WriteLine(Padded(kNamePromptHelp.In(language), 76));
+  screen.WriteLine(Padded(kNamePromptMenuHelp.In(language), 76));
+  const Bilingual& label = IsUserPatch(patch) ? kOutputNameLabel : kNameLabel;
+  WriteAt(screen, 4, 3, label.In(language));
   screen.GotoXY(30, 3);
   const std::string answer = ReadLine(screen, platform.keyboard, kNameLength);
-  TakePatchNameAnswer(state.patch, answer);
-  if (state.patch.patch_name == "*") return false;
-  if (!IsUserPatch(state)) state.patch.last_patch_name = state.patch.patch_name;
-  WriteTextFile(kLastPatchFileName, {"0 " + state.patch.patch_name});
+  TakePatchNameAnswer(patch, answer);
+  if (patch.patch_name == "*") return false;
+  if (!IsUserPatch(patch)) patch.last_patch_name = patch.patch_name;
+  WriteTextFile(kLastPatchFileName, {"0 " + patch.patch_name});
   return true;
 }
 
 // Starts the graphics screen and sets its colours; a screen that cannot start ends the
 // program at the first colour setting.
-void StartGraphics(ProgramState& state, Platform& platform) {
-  GraphicsInfo& info = state.graphics;
-  info.graphics_code = platform.graphics.Open() ? kVgaGraphicsCode : kNoGraphics;
-  if (info.graphics_code == kNoGraphics) {
+void StartGraphics(const ColourSettings& colours, GraphicsScreen& graphics) {
+  if (!graphics.Open()) {
     throw GraphicsStartError("Graphics error: no graphics screen can be started");
   }
-  platform.graphics.SetBackgroundColour(state.colours.background_colour);
-  platform.graphics.SetColour(state.colours.drawing_colour);
-  info.screen_max_x = static_cast<int16_t>(platform.graphics.MaxX());
-  info.screen_max_y = static_cast<int16_t>(platform.graphics.MaxY());
+  graphics.SetBackgroundColour(colours.background_colour);
+  graphics.SetColour(colours.drawing_colour);
 }
 
-void CloseGraphics(ProgramState& state, Platform& platform) {
-  if (state.graphics.graphics_code != kNoGraphics) platform.graphics.Close();
+void CloseGraphics(GraphicsScreen& graphics) {
+  if (graphics.IsOpen()) graphics.Close();
+}
+
+// Whether the end of a run waits for a key: after a generated patch the user looks at
+// its plot first; after the editor's save the next name is asked for at once.
+enum class RunClosing { kWaitForKey, kNoKey };
+
+// Writes the patch the plan describes into the open patch file.
+RunClosing WritePatch(ProgramState& state, Platform& platform, const PatchPlan& plan,
+                      OutputFile& patch_file) {
+  if (plan.choice == MenuChoice::kUserPatch) {
+    LoadInputPatch(state.input, state.wave);
+    const EditorOutcome outcome = RunEditor(state, platform, plan, patch_file);
+    return outcome == EditorOutcome::kSaved ? RunClosing::kNoKey : RunClosing::kWaitForKey;
+  }
+  if (!IsGeneratedChoice(plan.choice)) return RunClosing::kWaitForKey;
+
+  WritePatchHeader(state.patch, plan.announced, patch_file);
+  SampleWriter writer(
+      patch_file,
+      LivePlot::OfGeneratedPatch(platform.graphics, state.colours.plot_style, plan.length_in_use));
+  switch (plan.choice) {
+    case MenuChoice::kBasicShapes:
+      GenerateBasicShapes(state.basic_shapes, plan.length_in_use, writer);
+      break;
+    case MenuChoice::kOvertones:
+      SynthesizeOvertones(state.overtones, plan.generated_samples, writer, platform.graphics,
+                          state.language);
+      break;
+    case MenuChoice::kWhiteNoise:
+      GenerateWhiteNoise(state.noise, platform.clock, plan.generated_samples, writer);
+      break;
+    default:
+      break;
+  }
+  return RunClosing::kWaitForKey;
 }
 
 // One patch of the current choice, from the name prompt to the end of the run.
 RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
-  if (!AskPatchName(state, platform)) return RunEnd::kBackToMenu;
+  if (!AskPatchName(state.patch, state.colours, state.language, platform)) {
+    return RunEnd::kBackToMenu;
+  }
 
   switch (state.patch.menu_choice) {
     case MenuChoice::kUserPatch:
       ResetEditorStartValues(state.editor);
-      switch (EnterInputNames(state, platform)) {
+      switch (EnterInputNames(state.input, state.patch, state.language, platform)) {
         case InputAnswer::kBackToMenu:
           return RunEnd::kBackToMenu;
         case InputAnswer::kBackToNamePrompt:
@@ -95,64 +128,45 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
     case MenuChoice::kOvertones:
       for (auto& entry : state.overtones.table) entry.weight = 0.0L;
       state.overtones.dialogue_row = 2;
-      EnterOvertones(state, platform);
+      EnterOvertones(state.overtones, state.language, platform);
       break;
     case MenuChoice::kBasicShapes:
-      EnterBasicShapes(state, platform);
+      EnterBasicShapes(state.basic_shapes, state.language, platform);
       break;
     default:
       break;
   }
 
-  StartGraphics(state, platform);
+  StartGraphics(state.colours, platform.graphics);
   OutputFile patch_file(state.patch.patch_name + ".pat");
-  if (IsUserPatch(state) && !FileExists(state.input.input_name1 + ".pat")) {
+  if (IsUserPatch(state.patch) && !FileExists(state.input.input_name1 + ".pat")) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
     patch_file.Discard();
-    CloseGraphics(state, platform);
+    CloseGraphics(platform.graphics);
     WriteAt(platform.text, 2, 20, kFileNotFound.In(state.language));
     platform.clock.DelayMs(kMissingFileDelayMs);
     return RunEnd::kNextName;
   }
 
-  switch (state.patch.menu_choice) {
-    case MenuChoice::kOvertones:
-      SynthesizeOvertones(state, platform, patch_file);
-      break;
-    case MenuChoice::kBasicShapes:
-      WritePatchHeader(state, patch_file);
-      state.stream.sample_index = 0;
-      GenerateBasicShapes(state, platform, patch_file);
-      state.basic_shapes.offset1 = 0;
-      state.basic_shapes.offset2 = 0;
-      break;
-    case MenuChoice::kWhiteNoise:
-      GenerateWhiteNoise(state, platform, patch_file);
-      break;
-    case MenuChoice::kUserPatch:
-      LoadInputPatch(state);
-      RunEditor(state, platform, patch_file);
-      break;
-    default:
-      break;
-  }
-
+  const PatchPlan plan = PlanPatch(state.patch.menu_choice, state.patch.patch_length);
+  const RunClosing closing = WritePatch(state, platform, plan, patch_file);
   patch_file.Commit();
-  if (state.patch.last_key != 0xFF) {
+  if (closing == RunClosing::kWaitForKey) {
     // The whole key is taken, so that the second code of an extended key does not
     // reach the next name prompt as a typed character.
-    state.patch.last_key = ReadWholeKey(platform.keyboard).code;
+    ReadWholeKey(platform.keyboard);
   }
-  CloseGraphics(state, platform);
+  CloseGraphics(platform.graphics);
   return RunEnd::kNextName;
 }
 
 // F5 and Escape: light grey on black, parameter file, exit status.
-int EndProgram(ProgramState& state, Platform& platform, int exit_status) {
+int EndProgram(const CommandLine& command_line, const PatchSettings& patch, Platform& platform,
+               int exit_status) {
   platform.text.SetTextColour(7);
   platform.text.SetBackground(0);
   platform.text.Clear();
-  WriteParameterFile(state, std::string());
+  WriteParameterFile(command_line, patch, std::string());
   return exit_status;
 }
 
@@ -172,8 +186,8 @@ void TakePatchNameAnswer(PatchSettings& patch, const std::string& answer) {
 }
 
 void StartUp(ProgramState& state, Platform& platform, const std::vector<std::string>& arguments) {
-  ReadColourFile(state);
-  ClearTextScreen(state, platform.text);
+  ReadColourFile(state.colours, state.language);
+  ClearTextScreen(state.colours, platform.text);
   state.patch.last_patch_name = kDefaultName;
   state.editor.effect_parameter = 0.0L;
   state.editor.marker_level = 0;
@@ -181,7 +195,7 @@ void StartUp(ProgramState& state, Platform& platform, const std::vector<std::str
   state.patch.patch_parameters = kDefaultPatchParameters;
   state.command_line.arguments = arguments;
   if (state.command_line.arguments.size() > 20) state.command_line.arguments.resize(20);
-  ReadCommandLine(state);
+  ReadCommandLine(state.command_line, state.patch);
   platform.text.Clear();
 }
 
@@ -190,8 +204,8 @@ int RunProgram(ProgramState& state, Platform& platform, const std::vector<std::s
   try {
     for (;;) {
       const uint8_t key = MainMenu(state, platform);
-      if (key == '5') return EndProgram(state, platform, 0);
-      if (key == 27) return EndProgram(state, platform, 9);
+      if (key == '5') return EndProgram(state.command_line, state.patch, platform, 0);
+      if (key == 27) return EndProgram(state.command_line, state.patch, platform, 9);
       state.patch.menu_choice = static_cast<MenuChoice>(key - '0');
       switch (state.patch.menu_choice) {
         case MenuChoice::kHelp:
@@ -208,7 +222,7 @@ int RunProgram(ProgramState& state, Platform& platform, const std::vector<std::s
     }
   } catch (const CloseRequested&) {
     // Closing the window ends the program as Escape in the main menu does.
-    return EndProgram(state, platform, 9);
+    return EndProgram(state.command_line, state.patch, platform, 9);
   }
 }
 

@@ -49,12 +49,12 @@ std::string FindHelpFile(Language language) {
   return {};
 }
 
-void HelpViewer(ProgramState& state, Platform& platform, Language language) {
+void HelpViewer(const ColourSettings& colours, Platform& platform, Language language) {
   const std::string file_name = FindHelpFile(language);
   if (file_name.empty()) return;
   TextFileReader file(file_name);
   TextScreen& screen = platform.text;
-  ClearTextScreen(state, screen);
+  ClearTextScreen(colours, screen);
   const std::string prompt = Cp865(kContinuePrompt.In(language));
 
   uint8_t key = 0;
@@ -64,7 +64,7 @@ void HelpViewer(ProgramState& state, Platform& platform, Language language) {
       screen.WriteLine();
       screen.Write(prompt);
       key = ReadWholeKey(platform.keyboard).code;
-      ClearTextScreen(state, screen);
+      ClearTextScreen(colours, screen);
       screen.WriteLine();
     } else {
       screen.WriteLine(line);

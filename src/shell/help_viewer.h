@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "state/program_state.h"
+#include "state/settings.h"
 
 namespace sonoflet {
 
@@ -19,6 +19,6 @@ std::string FindHelpFile(Language language);
 // new page: the viewer asks for a key first, and Escape there ends the viewing. After
 // the last line it waits for one more key without a prompt. Without the file it
 // returns at once.
-void HelpViewer(ProgramState& state, Platform& platform, Language language);
+void HelpViewer(const ColourSettings& colours, Platform& platform, Language language);
 
 }  // namespace sonoflet

@@ -53,6 +53,25 @@ void ReplaceFirst(std::string& line, char mark, const char* replacement) {
   if (const auto at = line.find(mark); at != std::string::npos) line.replace(at, 1, replacement);
 }
 
+// The marks become these numbers in the line before it is split: a mark typed onto a
+// name stays part of the name, and a typed number means what its mark means.
+constexpr const char* kAppendText = "200";
+constexpr const char* kVolumeText = "300";
+constexpr const char* kAbsoluteVolumeText = "400";
+constexpr Real kAppendNumber = 200.0L;
+constexpr Real kVolumeNumber = 300.0L;
+constexpr Real kAbsoluteVolumeNumber = 400.0L;
+
+// The combination of the line's third number: a mark's number, a mixing weight within
+// -100..100, or anything else, which leaves the second file out.
+Combination CombinationOf(Real number) {
+  if (number == kAppendNumber) return {CombineMode::kAppend};
+  if (number == kVolumeNumber) return {CombineMode::kVolume};
+  if (number == kAbsoluteVolumeNumber) return {CombineMode::kAbsoluteVolume};
+  if (number >= -100.0L && number <= 100.0L) return {CombineMode::kMix, number};
+  return {CombineMode::kLeaveOut};
+}
+
 }  // namespace
 
 void ShowInputHelp(Language language, TextScreen& screen) {
@@ -67,15 +86,15 @@ void ShowInputHelp(Language language, TextScreen& screen) {
 
 InputNames ParseInputLine(std::string line) {
   InputNames input;
-  ReplaceFirst(line, '+', "200");
-  ReplaceFirst(line, '>', "300");
-  ReplaceFirst(line, '<', "400");
+  ReplaceFirst(line, '+', kAppendText);
+  ReplaceFirst(line, '>', kVolumeText);
+  ReplaceFirst(line, '<', kAbsoluteVolumeText);
   if (!line.empty() && line.back() == ' ') line.pop_back();
 
   bool more = false;
   input.input_name1 = TakeToken(line, more);
   if (more) input.input_name2 = TakeToken(line, more);
-  if (more) input.mix_weight = ReadReal(TakeToken(line, more));
+  if (more) input.combination = CombinationOf(ReadReal(TakeToken(line, more)));
   if (more) {
     const int64_t repeat = ReadInteger(TakeToken(line, more));
     input.repeat_count =
@@ -86,14 +105,15 @@ InputNames ParseInputLine(std::string line) {
   return input;
 }
 
-InputAnswer EnterInputNames(ProgramState& state, Platform& platform) {
-  ShowInputHelp(state.language, platform.text);
+InputAnswer EnterInputNames(InputNames& input, const PatchSettings& patch, Language language,
+                            Platform& platform) {
+  ShowInputHelp(language, platform.text);
   platform.text.GotoXY(30, 6);
   std::string line = ReadLine(platform.text, platform.keyboard, kInputLineLength);
-  if (line.empty()) line = state.patch.last_patch_name;
+  if (line.empty()) line = patch.last_patch_name;
   if (line == "*") return InputAnswer::kBackToMenu;
-  state.input = ParseInputLine(std::move(line));
-  if (SameFileName(state.input.input_name1, state.patch.patch_name)) {
+  input = ParseInputLine(std::move(line));
+  if (SameFileName(input.input_name1, patch.patch_name)) {
     return InputAnswer::kBackToNamePrompt;
   }
   return InputAnswer::kLoad;

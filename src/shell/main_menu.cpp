@@ -33,9 +33,9 @@ constexpr Bilingual kExitLine = {"  <ESC> Exit program.", "  <ESC> Afslut progra
 
 }  // namespace
 
-void ClearTextScreen(const ProgramState& state, TextScreen& screen) {
-  screen.SetBackground(state.colours.text_background);
-  screen.SetTextColour(state.colours.text_colour);
+void ClearTextScreen(const ColourSettings& colours, TextScreen& screen) {
+  screen.SetBackground(colours.text_background);
+  screen.SetTextColour(colours.text_colour);
   screen.Clear();
 }
 
@@ -58,15 +58,13 @@ void ShowMainMenu(TextScreen& screen, Language language, bool help_file_found) {
 }
 
 uint8_t MainMenu(ProgramState& state, Platform& platform) {
-  ClearTextScreen(state, platform.text);
+  ClearTextScreen(state.colours, platform.text);
   // The per-run answers are forgotten at every menu.
   state.patch.patch_name.clear();
   state.command_line.parameter_file_name.clear();
   state.basic_shapes = BasicShapeSettings{};
   state.basic_shapes.asymmetry1 = state.basic_shapes.asymmetry2 = 0.0L;
   state.basic_shapes.power1 = state.basic_shapes.power2 = 0.0L;
-  state.stream.sample_value = 0;
-  state.stream.sample_index = 0;
   ShowMainMenu(platform.text, state.language, !FindHelpFile(state.language).empty());
 
   uint8_t code = 0;
@@ -75,13 +73,11 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
     if (code == 0) code = platform.keyboard.ReadKey();
     if (code >= 59 && code <= 66) code = static_cast<uint8_t>(code - 10);
   } while (code != 27 && (code < '1' || code > '8'));
-  state.patch.last_key = code;
 
   if (code == '8') {
     state.language = IsEnglish(state.language) ? Language::kDanish : Language::kEnglish;
   }
-  if (code == '7') HelpViewer(state, platform, state.language);
-  state.wave.loop_start = 0;
+  if (code == '7') HelpViewer(state.colours, platform, state.language);
   return code;
 }
 

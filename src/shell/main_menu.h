@@ -12,11 +12,11 @@ namespace sonoflet {
 void ShowMainMenu(TextScreen& screen, Language language, bool help_file_found);
 
 // Shows the menu and reads keys until Escape or '1'..'8' (F1..F8 and ';'..'B' count as
-// '1'..'8'). Handles F7 and F8 itself; returns the key, which is also in LastKey. F5
-// and Escape are returned for the caller to end the program.
+// '1'..'8'). Handles F7 and F8 itself; returns the key. F5 and Escape are returned for
+// the caller to end the program.
 uint8_t MainMenu(ProgramState& state, Platform& platform);
 
 // Sets the colour file's text colours and clears the screen.
-void ClearTextScreen(const ProgramState& state, TextScreen& screen);
+void ClearTextScreen(const ColourSettings& colours, TextScreen& screen);
 
 }  // namespace sonoflet

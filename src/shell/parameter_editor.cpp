@@ -53,30 +53,31 @@ std::string CutLengthText(Real length) {
 }
 
 // Rows 1 to 21 in full: the empty first row, the length and the parameters.
-void WriteForm(const ProgramState& state, TextScreen& screen) {
-  ClearTextScreen(state, screen);
+void WriteForm(const PatchSettings& patch, const ColourSettings& colours, Language language,
+               TextScreen& screen) {
+  ClearTextScreen(colours, screen);
   screen.WriteLine();
-  const std::string_view length_name = kLengthName.In(state.language);
-  screen.WriteLine(ParameterLabel(length_name) + CutLengthText(state.patch.patch_length));
-  WriteParameterLines(state.patch, screen);
+  const std::string_view length_name = kLengthName.In(language);
+  screen.WriteLine(ParameterLabel(length_name) + CutLengthText(patch.patch_length));
+  WriteParameterLines(patch, screen);
 }
 
 // The length line; true when the answer loaded or saved a parameter file, which
 // restarts the form.
-bool AskLength(ProgramState& state, Platform& platform) {
+bool AskLength(CommandLine& command_line, PatchSettings& patch, Platform& platform) {
   platform.text.GotoXY(kInputColumn, kLengthRow);
-  std::string& answer = state.command_line.parameter_file_name;
+  std::string& answer = command_line.parameter_file_name;
   answer = ReadLine(platform.text, platform.keyboard, kNameLength);
   if (answer == "(") answer = std::string("(") + kDefaultName;
   if (answer.starts_with("(")) {
-    ReadParameterFile(state, answer);
+    ReadParameterFile(patch, answer);
     return true;
   }
   if (answer.starts_with(")")) {
-    WriteParameterFile(state, answer);
+    WriteParameterFile(command_line, patch, answer);
     return true;
   }
-  if (!answer.empty()) state.patch.patch_length = ReadReal(answer);
+  if (!answer.empty()) patch.patch_length = ReadReal(answer);
   return false;
 }
 
@@ -91,8 +92,8 @@ std::string ParameterLabel(std::string_view name) {
 
 void ParameterEditor(ProgramState& state, Platform& platform) {
   do {
-    WriteForm(state, platform.text);
-  } while (AskLength(state, platform));
+    WriteForm(state.patch, state.colours, state.language, platform.text);
+  } while (AskLength(state.command_line, state.patch, platform));
 
   PatchSettings& patch = state.patch;
   if (patch.patch_length > kLongestLength || patch.patch_length < 0.0L) patch.patch_length = 1.0L;

@@ -12,36 +12,35 @@ constexpr std::size_t kArgumentCount = 20;
 
 }  // namespace
 
-void ReadCommandLine(ProgramState& state) {
-  CommandLine& command_line = state.command_line;
+void ReadCommandLine(CommandLine& command_line, PatchSettings& patch) {
   command_line.parameter_file_name = Cut(command_line.Argument(1), kNameLength);
   if (command_line.parameter_file_name == "(") {
     command_line.parameter_file_name = std::string("(") + kDefaultName;
   }
   if (command_line.parameter_file_name.starts_with("(")) {
-    ReadParameterFile(state, command_line.parameter_file_name);
+    ReadParameterFile(patch, command_line.parameter_file_name);
     return;
   }
   if (const std::string length = command_line.Argument(1); !length.empty()) {
-    state.patch.patch_length = ReadReal(length);
+    patch.patch_length = ReadReal(length);
   }
   for (std::size_t k = 2; k <= kArgumentCount; ++k) {
     const std::string argument = command_line.Argument(k);
     if (argument.empty()) continue;
-    state.patch.patch_parameters[k - 2] =
+    patch.patch_parameters[k - 2] =
         CheckedNarrow<uint16_t>(ReadInteger(argument), "patch parameter");
   }
 }
 
-void ReadParameterFile(ProgramState& state, const std::string& marked_name) {
+void ReadParameterFile(PatchSettings& patch, const std::string& marked_name) {
   std::string name = marked_name.substr(1);
   if (name.empty()) name = kDefaultName;
   const std::string file_name = name + ".def";
   if (!FileExists(file_name)) return;
   InputFile file(file_name);
   const uint16_t length = file.ReadWord();
-  for (auto& parameter : state.patch.patch_parameters) parameter = file.ReadWord();
-  state.patch.patch_length = length;
+  for (auto& parameter : patch.patch_parameters) parameter = file.ReadWord();
+  patch.patch_length = length;
 }
 
 std::string ParameterFileNameForWriting(const CommandLine& command_line, const std::string& text) {
@@ -58,12 +57,13 @@ std::string ParameterFileNameForWriting(const CommandLine& command_line, const s
   return name;
 }
 
-void WriteParameterFile(ProgramState& state, const std::string& text) {
-  const std::string name = ParameterFileNameForWriting(state.command_line, text);
-  const auto length = CheckedNarrow<uint16_t>(RoundToInteger(state.patch.patch_length), "length");
+void WriteParameterFile(const CommandLine& command_line, const PatchSettings& patch,
+                        const std::string& text) {
+  const std::string name = ParameterFileNameForWriting(command_line, text);
+  const auto length = CheckedNarrow<uint16_t>(RoundToInteger(patch.patch_length), "length");
   OutputFile file(name + ".def");
   file.WriteWord(length);
-  for (uint16_t parameter : state.patch.patch_parameters) file.WriteWord(parameter);
+  for (uint16_t parameter : patch.patch_parameters) file.WriteWord(parameter);
   file.Commit();
 }
 

@@ -18,15 +18,25 @@ struct PowerMarks {
   bool minus = false;    // "-"
 };
 
+// Where a period starts among its four ramps, marked before its asymmetry: "<" one ramp
+// earlier, ">" one later, "=" two later. The number is the first of the seven ramp
+// slots that the period runs (four in a row).
+enum class ShapeOffset : int {
+  kOneRampEarlier = 0,  // "<"
+  kNone = 1,
+  kOneRampLater = 2,   // ">"
+  kTwoRampsLater = 3,  // "="
+};
+
 struct BasicShapeSettings {
-  Real asymmetry1 = 50.0L;  // Asymmetry1, period A
-  Real asymmetry2 = 50.0L;  // Asymmetry2, period B
-  int offset1 = 1;          // Offset1: 0 "<", 1 none, 2 ">", 3 "="
-  int offset2 = 1;          // Offset2
-  Real power1 = 1.0L;       // Power1, positive half-wave
-  Real power2 = 1.0L;       // Power2, negative half-wave
-  PowerMarks marks1;        // Marks1
-  PowerMarks marks2;        // Marks2
+  Real asymmetry1 = 50.0L;                   // Asymmetry1, period A
+  Real asymmetry2 = 50.0L;                   // Asymmetry2, period B
+  ShapeOffset offset1 = ShapeOffset::kNone;  // Offset1
+  ShapeOffset offset2 = ShapeOffset::kNone;  // Offset2
+  Real power1 = 1.0L;                        // Power1, positive half-wave
+  Real power2 = 1.0L;                        // Power2, negative half-wave
+  PowerMarks marks1;                         // Marks1
+  PowerMarks marks2;                         // Marks2
 };
 
 struct OvertoneEntry {

@@ -36,10 +36,8 @@ struct PatchSettings {
   std::string last_patch_name = kDefaultName;  // LastPatchName
   Real patch_frequency = 440.0L;               // PatchFrequency, Hz
   Real patch_length = 1.0L;                    // PatchLength, in units of 200 samples
-  Real length_in_use = 1.0L;                   // L: the copy the header writer takes
   PatchParameters patch_parameters = kDefaultPatchParameters;
   MenuChoice menu_choice = MenuChoice::kNone;
-  uint8_t last_key = 0;  // LastKey
 };
 
 // The command line and the parameter-file name text.
@@ -51,12 +49,6 @@ struct CommandLine {
   std::string Argument(std::size_t k) const {
     return k >= 1 && k <= arguments.size() ? arguments[k - 1] : std::string();
   }
-};
-
-struct GraphicsInfo {
-  int16_t graphics_code = 99;  // driver x 10 + mode; 99: no graphics screen
-  int16_t screen_max_x = 0;    // ScreenMaxX
-  int16_t screen_max_y = 0;    // ScreenMaxY
 };
 
 }  // namespace sonoflet

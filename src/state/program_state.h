@@ -5,7 +5,6 @@
 #include "state/editor_state.h"
 #include "state/generator_settings.h"
 #include "state/patch_settings.h"
-#include "state/sample_stream.h"
 #include "state/settings.h"
 #include "state/wave.h"
 
@@ -16,8 +15,6 @@ struct ProgramState {
   ColourSettings colours;
   CommandLine command_line;
   PatchSettings patch;
-  GraphicsInfo graphics;
-  SampleStream stream;
   Wave wave;
   InputNames input;
   BasicShapeSettings basic_shapes;

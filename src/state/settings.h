@@ -25,6 +25,10 @@ struct Bilingual {
   }
 };
 
+// How the live plot draws a sample. The colour file stores the number, and a number
+// other than these three draws as bars.
+enum class PlotStyle : uint8_t { kLines = 1, kDots = 2, kBars = 3 };
+
 struct ColourSettings {
   uint8_t unused_first_line = 0;
   uint8_t text_background = 1;    // blue; only the value modulo 8 counts
@@ -32,7 +36,7 @@ struct ColourSettings {
   uint8_t background_colour = 0;  // graphics background (BackgroundColour)
   uint8_t wave_colour = 12;       // the editor's wave (WaveColour)
   uint8_t drawing_colour = 11;    // plots, texts and the editor (DrawingColour)
-  uint8_t plot_style = 1;         // 1 lines, 2 dots, 3 bars (PlotStyle)
+  PlotStyle plot_style = PlotStyle::kLines;
 };
 
 }  // namespace sonoflet

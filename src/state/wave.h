@@ -44,20 +44,34 @@ inline uint16_t SampleWord(int32_t value) {
 }
 
 struct Wave {
-  SampleBuffer samples;      // SampleBuffer
-  uint16_t wave_length = 0;  // WaveLength: samples (bytes while saving)
-  uint16_t loop_start = 0;   // LoopStart
-  uint16_t loop_end = 0;     // LoopEnd
+  SampleBuffer samples;             // SampleBuffer
+  uint16_t wave_samples = 0;        // WaveLength
+  uint16_t loop_start_samples = 0;  // LoopStart: the first sample of the loop
+  uint16_t loop_end_samples = 0;    // LoopEnd: the end of the loop, the period
   // Positions 1..335 of the first loaded file's header (index p - 1).
   std::array<uint8_t, kPatchHeaderSize> loaded_header{};
   bool reuse_loaded_header = false;  // ReuseLoadedHeader
 };
 
+// How the second input file comes into the first.
+enum class CombineMode {
+  kMix,             // sample by sample, with the mixing weight
+  kAppend,          // "+": behind the first file's loop
+  kVolume,          // ">": the second file is the volume of the first
+  kAbsoluteVolume,  // "<": the second file's magnitude is
+  kLeaveOut,        // a weight of no use: the first file alone
+};
+
+struct Combination {
+  CombineMode mode = CombineMode::kMix;
+  Real mix_weight = 50.0L;  // MixWeight when mixing: the second file's share, -100..100 %
+};
+
 // The answer of the user-defined patch's input line.
 struct InputNames {
-  std::string input_name1;    // InputName1, without extension
-  std::string input_name2;    // InputName2, may be empty
-  Real mix_weight = 50.0L;    // MixWeight
+  std::string input_name1;  // InputName1, without extension
+  std::string input_name2;  // InputName2, may be empty
+  Combination combination;
   uint16_t repeat_count = 1;  // RepeatCount
 };
 

@@ -20,10 +20,10 @@ struct Fixture {
 
   // A wave of `length` samples (sample i = i + 1 unless given) with its period.
   Fixture(int length, int loop_end) {
-    wave.wave_length = static_cast<uint16_t>(length);
-    wave.loop_end = static_cast<uint16_t>(loop_end);
+    wave.wave_samples = static_cast<uint16_t>(length);
+    wave.loop_end_samples = static_cast<uint16_t>(loop_end);
     for (int i = 0; i <= length; ++i) wave.samples[i] = static_cast<uint16_t>(i + 1);
-    editor.end_mark = wave.loop_end;
+    editor.end_mark = wave.loop_end_samples;
     editor.undo_available = length <= kUndoCopyStart;
   }
   void Cursor(int position) {
@@ -113,7 +113,7 @@ TEST(SetDotAndLoopStart, StoreTheMarkerAndTheLoopStartInBytes) {
 
   f.wave.loaded_header[253] = 0x77;
   ASSERT_TRUE(SetLoopStart(f.wave, f.editor));
-  EXPECT_EQ(f.wave.loop_start, 300);
+  EXPECT_EQ(f.wave.loop_start_samples, 300);
   EXPECT_EQ(f.wave.loaded_header[251], 88);
   EXPECT_EQ(f.wave.loaded_header[252], 2);
   EXPECT_EQ(f.wave.loaded_header[253], 0x77);  // the upper bytes are left alone
@@ -121,7 +121,7 @@ TEST(SetDotAndLoopStart, StoreTheMarkerAndTheLoopStartInBytes) {
   f.Cursor(30100);
   EXPECT_FALSE(SetDot(f.wave, f.editor));  // beyond the buffer
   ASSERT_TRUE(SetLoopStart(f.wave, f.editor));
-  EXPECT_EQ(f.wave.loop_start, 30100);
+  EXPECT_EQ(f.wave.loop_start_samples, 30100);
   EXPECT_EQ(GetLe16(f.wave.loaded_header, 251), 60200);
 }
 
@@ -241,8 +241,8 @@ TEST(BlockCommands, ExchangeMoveDeleteAndCopy) {
   Fixture del(300, 250);
   del.Marks(10, 20);
   ASSERT_TRUE(DeleteBlock(del.wave, del.editor));
-  EXPECT_EQ(del.wave.wave_length, 290);
-  EXPECT_EQ(del.wave.loop_end, 240);
+  EXPECT_EQ(del.wave.wave_samples, 290);
+  EXPECT_EQ(del.wave.loop_end_samples, 240);
   EXPECT_EQ(del.editor.begin_mark, 0);
   EXPECT_EQ(del.editor.end_mark, 240);
   EXPECT_EQ(del.Range(9, 10), (std::vector<int>{10, 21}));
@@ -252,8 +252,8 @@ TEST(BlockCommands, ExchangeMoveDeleteAndCopy) {
   copy.Marks(10, 20);
   copy.Cursor(100);
   ASSERT_TRUE(CopyBlock(copy.wave, copy.editor));
-  EXPECT_EQ(copy.wave.wave_length, 310);
-  EXPECT_EQ(copy.wave.loop_end, 260);
+  EXPECT_EQ(copy.wave.wave_samples, 310);
+  EXPECT_EQ(copy.wave.loop_end_samples, 260);
   EXPECT_EQ(copy.Range(99, 101), (std::vector<int>{100, 11, 12}));
   EXPECT_EQ(copy.S(109), 20);
   EXPECT_EQ(copy.S(110), 101);  // old sample 100
@@ -277,7 +277,7 @@ TEST(BlockCommands, CommandsThatWouldLeaveTheBufferOrWrapALengthDoNothing) {
   Fixture beyond(100, 100);  // marks beyond the wave would wrap its length
   beyond.Marks(0, 150);
   EXPECT_FALSE(DeleteBlock(beyond.wave, beyond.editor));
-  EXPECT_EQ(beyond.wave.wave_length, 100);
+  EXPECT_EQ(beyond.wave.wave_samples, 100);
 
   Fixture no_undo(300, 300);
   no_undo.editor.undo_available = false;
@@ -288,11 +288,11 @@ TEST(BlockCommands, CommandsThatWouldLeaveTheBufferOrWrapALengthDoNothing) {
   big.Marks(0, 14000);
   big.Cursor(0);
   EXPECT_FALSE(CopyBlock(big.wave, big.editor));  // 29,000 samples of working storage
-  EXPECT_EQ(big.wave.wave_length, 15000);
+  EXPECT_EQ(big.wave.wave_samples, 15000);
   big.Marks(0, 7000);
   big.Cursor(14990);
   ASSERT_TRUE(CopyBlock(big.wave, big.editor));
-  EXPECT_EQ(big.wave.wave_length, 22000);
+  EXPECT_EQ(big.wave.wave_samples, 22000);
   EXPECT_EQ(big.S(14990), 1);
   EXPECT_EQ(big.S(21990), 14991);
   EXPECT_EQ(big.S(22000), 15001);
@@ -318,13 +318,13 @@ TEST(Undo, BringsBackTheLastCopyAndAgainTheSame) {
 
 TEST(CompleteLoop, TheTailRepeatsTheLoopAndSourcesStayInTheBuffer) {
   Fixture f(10, 6);
-  f.wave.loop_start = 4;
+  f.wave.loop_start_samples = 4;
   CompleteLoop(f.wave);
   EXPECT_EQ(f.Range(0, 10), (std::vector<int>{1, 2, 3, 4, 5, 6, 5, 6, 5, 6, 5}));
 
   Fixture beyond(30000, 100);
   beyond.editor.undo_available = false;
-  beyond.wave.loop_start = 30010;  // an Enter far beyond the period
+  beyond.wave.loop_start_samples = 30010;  // an Enter far beyond the period
   beyond.wave.samples[30010] = 42;
   beyond.wave.samples[30022] = 43;
   CompleteLoop(beyond.wave);

@@ -10,6 +10,7 @@
 #include "editor/editor_screen.h"
 #include "platform/key_codes.h"
 #include "shell/scratch_cwd.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -19,35 +20,39 @@ struct EditorFixture {
   testing::TestPlatform test;
   std::unique_ptr<ProgramState> owned = std::make_unique<ProgramState>();
   ProgramState& state = *owned;
+  const EditorContext context = testing::EditorContextOf(state, test);
 
   // A loaded wave of `length` samples, sample i = i + 1, with its period.
   EditorFixture(int length, int loop_end, int loop_start = 0) {
     test.graphics.Open();
-    state.graphics.screen_max_x = static_cast<int16_t>(test.graphics.MaxX());
-    state.graphics.screen_max_y = static_cast<int16_t>(test.graphics.MaxY());
     state.patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = state.wave;
-    wave.wave_length = static_cast<uint16_t>(length);
-    wave.loop_end = static_cast<uint16_t>(loop_end);
-    wave.loop_start = static_cast<uint16_t>(loop_start);
+    wave.wave_samples = static_cast<uint16_t>(length);
+    wave.loop_end_samples = static_cast<uint16_t>(loop_end);
+    wave.loop_start_samples = static_cast<uint16_t>(loop_start);
     for (int i = 0; i < length; ++i) wave.samples[i] = static_cast<uint16_t>(i + 1);
     wave.loaded_header[0] = 'X';
     PutLe16(wave.loaded_header, 247, static_cast<uint16_t>(2 * length));
     PutLe16(wave.loaded_header, 255, static_cast<uint16_t>(2 * loop_end));
     wave.reuse_loaded_header = true;
     ResetEditorStartValues(state.editor);
-    EnterEditor(state, test.graphics);
+    EnterEditor(context);
   }
   // Runs the key loop over the keys, as RunEditor does, without saving.
   void Press(std::string_view script) {
     test.keyboard.Type(script);
     while (test.keyboard.Remaining() > 0) {
-      DrawEditorFrame(state, test.graphics);
+      DrawEditorFrame(context);
       const Key key = ReadWholeKey(test.keyboard);
-      ASSERT_EQ(HandleEditorKey(state, test.graphics, test.keyboard, key), KeyOutcome::kContinue);
+      ASSERT_EQ(HandleEditorKey(context, key), KeyOutcome::kContinue);
     }
   }
   int S(int position) const { return SignedSample(state.wave.samples[position]); }
+  // Runs the editor as the driver does, with the plan of the patch length.
+  EditorOutcome Run(OutputFile& file) {
+    return RunEditor(state, test.platform,
+                     PlanPatch(MenuChoice::kUserPatch, state.patch.patch_length), file);
+  }
   EditorState& editor() { return state.editor; }
 };
 
@@ -55,7 +60,6 @@ TEST(EditorEntry, StartValuesHeaderAndUndoLimit) {
   EditorFixture f(300, 200);
   EXPECT_EQ(f.editor().edit_cursor, 100);
   EXPECT_EQ(f.editor().end_mark, 200);
-  EXPECT_EQ(f.state.patch.last_key, 0xFE);
   const auto& header = f.state.wave.loaded_header;
   EXPECT_EQ(header[85], 1);
   EXPECT_EQ(header[198], 1);
@@ -72,8 +76,7 @@ TEST(EditorEntry, StartValuesHeaderAndUndoLimit) {
   testing::TestPlatform narrow(320, 200);
   ProgramState state;
   narrow.graphics.Open();
-  state.graphics.screen_max_x = 319;
-  EnterEditor(state, narrow.graphics);
+  EnterEditor(testing::EditorContextOf(state, narrow));
   EXPECT_EQ(state.editor.edit_cursor, 50);
 }
 
@@ -123,15 +126,15 @@ TEST(EditorKeys, PagingWithinThePeriod) {
   f.editor().begin_mark = 0;
   f.editor().end_mark = 300;
   f.Press("S-F6");
-  EXPECT_EQ(f.state.wave.loop_end, 100);
+  EXPECT_EQ(f.state.wave.loop_end_samples, 100);
   f.Press("Home");
   EXPECT_EQ(f.editor().edit_page, 0);
 
   EditorFixture one_page(600, 200);
-  DrawEditorFrame(one_page.state, one_page.test.graphics);
+  DrawEditorFrame(one_page.context);
   const uint64_t revision = one_page.test.graphics.Revision();
   for (const auto key : {keys::kPgUp, keys::kPgDn, keys::kHome, keys::kEnd}) {
-    HandleEditorKey(one_page.state, one_page.test.graphics, one_page.test.keyboard, {true, key});
+    HandleEditorKey(one_page.context, {true, key});
   }
   EXPECT_EQ(one_page.test.graphics.Revision(), revision) << "the screen stays untouched";
 }
@@ -180,9 +183,9 @@ TEST(EditorKeys, StepSizes) {
 TEST(EditorKeys, PlotStyleAndColoursSkipEachOther) {
   EditorFixture f(300, 200);
   ColourSettings& colours = f.state.colours;
-  colours.plot_style = 3;
+  colours.plot_style = PlotStyle::kBars;
   f.Press("A-F9");
-  EXPECT_EQ(colours.plot_style, 1);
+  EXPECT_EQ(colours.plot_style, PlotStyle::kLines);
 
   colours.drawing_colour = 11;
   colours.wave_colour = 12;
@@ -202,10 +205,8 @@ TEST(EditorKeys, PlotStyleAndColoursSkipEachOther) {
 
 TEST(EditorKeys, AltRightBracketDoesNothingAndEscSaves) {
   EditorFixture f(300, 200);
-  EXPECT_EQ(HandleEditorKey(f.state, f.test.graphics, f.test.keyboard, {true, 27}),
-            KeyOutcome::kContinue);
-  EXPECT_EQ(HandleEditorKey(f.state, f.test.graphics, f.test.keyboard, {false, 27}),
-            KeyOutcome::kSave);
+  EXPECT_EQ(HandleEditorKey(f.context, {true, 27}), KeyOutcome::kContinue);
+  EXPECT_EQ(HandleEditorKey(f.context, {false, 27}), KeyOutcome::kSave);
   f.Press("A-F7");
   EXPECT_FALSE(f.state.wave.reuse_loaded_header);
   f.Press("A-F7");
@@ -229,7 +230,7 @@ TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
   f.Press("S-F9");
   f.editor().edit_cursor = 20;
   f.Press("S-F10 S-F6");  // delete 10..19
-  EXPECT_EQ(f.state.wave.wave_length, 290);
+  EXPECT_EQ(f.state.wave.wave_samples, 290);
   EXPECT_EQ(f.S(10), 21);
   f.Press("F1");  // the effect keys: F1 at the centre line silences the block
   EXPECT_EQ(f.S(5), 0);
@@ -237,7 +238,7 @@ TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
   EXPECT_EQ(f.S(5), 6);
   f.editor().edit_cursor = 30;
   f.Press("Enter");
-  EXPECT_EQ(f.state.wave.loop_start, 30);
+  EXPECT_EQ(f.state.wave.loop_start_samples, 30);
 
   EditorFixture growing(15000, 15000);
   growing.Press("Home");
@@ -245,7 +246,7 @@ TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
   growing.editor().begin_mark = 0;
   growing.editor().end_mark = 10;
   growing.Press("S-F7");  // the wave grows into the undo half
-  EXPECT_EQ(growing.state.wave.wave_length, 15010);
+  EXPECT_EQ(growing.state.wave.wave_samples, 15010);
   EXPECT_FALSE(growing.editor().undo_available);
 }
 
@@ -256,11 +257,10 @@ TEST_F(EditorSave, CompletesTheLoopAndWritesTheKeptHeader) {
   {
     OutputFile file("out.pat");
     f.test.keyboard.Type("Esc");
-    RunEditor(f.state, f.test.platform, file);
+    EXPECT_EQ(f.Run(file), EditorOutcome::kSaved);
     file.Commit();
   }
-  EXPECT_EQ(f.state.patch.last_key, 0xFF);
-  EXPECT_EQ(f.state.wave.wave_length, 500);  // bytes from here on
+  EXPECT_EQ(f.state.wave.wave_samples, 250);  // the wave keeps counting samples
   const auto bytes = scratch_.ReadBytes("out.pat");
   ASSERT_EQ(bytes.size(), kPatchHeaderSize + 500);
   EXPECT_EQ(bytes[0], 'X');
@@ -283,7 +283,7 @@ TEST_F(EditorSave, TheKeptHeaderFollowsDeleteAndAltF7WritesAFreshOne) {
   {
     OutputFile file("kept.pat");
     f.test.keyboard.Type("Esc");
-    RunEditor(f.state, f.test.platform, file);
+    f.Run(file);
     file.Commit();
   }
   const auto kept = scratch_.ReadBytes("kept.pat");
@@ -295,7 +295,7 @@ TEST_F(EditorSave, TheKeptHeaderFollowsDeleteAndAltF7WritesAFreshOne) {
   {
     OutputFile file("fresh.pat");
     fresh.test.keyboard.Type("A-F7 Esc");
-    RunEditor(fresh.state, fresh.test.platform, file);
+    fresh.Run(file);
     file.Commit();
   }
   const auto written = scratch_.ReadBytes("fresh.pat");
@@ -308,7 +308,7 @@ TEST_F(EditorSave, AnEmptyWaveWritesTheHeaderOnly) {
   EditorFixture f(0, 0);
   OutputFile file("empty.pat");
   f.test.keyboard.Type("Esc");
-  RunEditor(f.state, f.test.platform, file);
+  f.Run(file);
   file.Commit();
   EXPECT_EQ(scratch_.ReadBytes("empty.pat").size(), kPatchHeaderSize);
 }

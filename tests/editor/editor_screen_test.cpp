@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_text.h"
+#include "state/program_state.h"
 #include "support/golden.h"
 #include "support/test_platform.h"
 
@@ -28,16 +30,15 @@ struct ScreenFixture {
 
   ScreenFixture() {
     test.graphics.Open();
-    state.graphics.screen_max_x = 639;
-    state.graphics.screen_max_y = 479;
     state.colours.wave_colour = 12;
     state.colours.drawing_colour = 11;
   }
   std::vector<Plotted> Draw(bool clear) {
     std::vector<Plotted> plotted;
-    DrawPage(state, test.graphics, clear, [&](uint16_t index, uint16_t value) {
-      plotted.push_back({index - 1, value, test.graphics.Colour()});
-    });
+    DrawPage(state.wave, state.editor, state.colours, test.graphics, clear,
+             [&](uint16_t index, uint16_t value) {
+               plotted.push_back({index - 1, value, test.graphics.Colour()});
+             });
     return plotted;
   }
   bool HasText(int x, int y, const std::string& text) const {
@@ -50,8 +51,8 @@ struct ScreenFixture {
 
 TEST(DrawPage, PeriodInWaveColourBlockInDrawingColourBeforeTheLoopShiftedByEight) {
   ScreenFixture f;
-  f.state.wave.loop_end = 150;
-  f.state.wave.loop_start = 20;
+  f.state.wave.loop_end_samples = 150;
+  f.state.wave.loop_start_samples = 20;
   f.state.editor.begin_mark = 10;
   f.state.editor.end_mark = 40;
   for (int i = 0; i < 200; ++i) f.state.wave.samples[i] = static_cast<uint16_t>(i);
@@ -73,7 +74,7 @@ TEST(DrawPage, PeriodInWaveColourBlockInDrawingColourBeforeTheLoopShiftedByEight
 
 TEST(DrawPage, TheBlockColourComesFromTheSampleBefore) {
   ScreenFixture f;
-  f.state.wave.loop_end = 400;
+  f.state.wave.loop_end_samples = 400;
   f.state.editor.begin_mark = 0;
   f.state.editor.end_mark = 400;
   f.test.graphics.SetColour(5);
@@ -88,7 +89,7 @@ TEST(DrawPage, TheBlockColourComesFromTheSampleBefore) {
 
 TEST(DrawPage, TheSecondPageOfAPeriodOf201ShowsOnlySample200) {
   ScreenFixture f;
-  f.state.wave.loop_end = 201;
+  f.state.wave.loop_end_samples = 201;
   f.state.editor.end_mark = 201;
   f.state.editor.edit_page = 1;
   f.state.wave.samples[200] = 77;
@@ -117,9 +118,8 @@ TEST(EditorScreen, MarkerAndCursorLinePositions) {
 
   ScreenFixture f;
   f.state.editor.edit_cursor = 100;
-  EXPECT_EQ(CursorLineX(f.state), 220);
-  f.state.graphics.screen_max_x = 319;
-  EXPECT_EQ(CursorLineX(f.state), 100);
+  EXPECT_EQ(CursorLineX(f.state.editor, 639), 220);
+  EXPECT_EQ(CursorLineX(f.state.editor, 319), 100);
 }
 
 // The number in a status line, after its label.
@@ -137,17 +137,17 @@ TEST(EditorScreen, StatusLines) {
   editor.cursor_step = 9;
   editor.begin_mark = 12;
   editor.end_mark = 345;
-  f.state.wave.loop_end = 401;
-  f.state.wave.loop_start = 7;
-  DrawStatusLines(f.state, f.test.graphics);
+  f.state.wave.loop_end_samples = 401;
+  f.state.wave.loop_start_samples = 7;
+  DrawStatusLines(f.state.wave, f.state.editor, f.state.colours, f.test.graphics);
   EXPECT_TRUE(testing::ProducesGoldenTexts("editor_status", f.test.GraphicsTexts()));
 
   editor.effect_parameter = -32768.0L / 328.0L;
-  f.state.wave.loop_end = 200;
-  EXPECT_EQ(ValueOf(StatusLines(f.state)[1]), "-100");
-  EXPECT_EQ(ValueOf(StatusLines(f.state)[7]), "  2 /   1");
+  f.state.wave.loop_end_samples = 200;
+  EXPECT_EQ(ValueOf(StatusLines(f.state.wave, f.state.editor)[1]), "-100");
+  EXPECT_EQ(ValueOf(StatusLines(f.state.wave, f.state.editor)[7]), "  2 /   1");
   editor.effect_parameter = 0.5L;  // rounded to even
-  EXPECT_EQ(ValueOf(StatusLines(f.state)[1]), "  0");
+  EXPECT_EQ(ValueOf(StatusLines(f.state.wave, f.state.editor)[1]), "  0");
 }
 
 // The Space line (undo) stands at y = 410 only while undo is possible.
@@ -159,12 +159,14 @@ TEST(EditorScreen, KeyHelpInBothLanguagesWithTheSpaceLineOnlyWithUndo) {
     ScreenFixture with_undo;
     with_undo.state.language = language;
     with_undo.state.editor.undo_available = true;
-    ShowKeyHelp(with_undo.state, with_undo.test.graphics);
+    ShowKeyHelp(with_undo.state.colours, with_undo.state.language,
+                with_undo.state.editor.undo_available, with_undo.test.graphics);
     EXPECT_TRUE(testing::ProducesGoldenTexts(golden, with_undo.test.GraphicsTexts()));
 
     ScreenFixture without_undo;
     without_undo.state.language = language;
-    ShowKeyHelp(without_undo.state, without_undo.test.graphics);
+    ShowKeyHelp(without_undo.state.colours, without_undo.state.language,
+                without_undo.state.editor.undo_available, without_undo.test.graphics);
     auto expected = testing::GoldenGraphicsTexts(golden);
     std::erase_if(expected, [](const testing::GraphicsText& text) { return text.y == 410; });
     EXPECT_EQ(without_undo.test.GraphicsTexts(), expected);
@@ -178,7 +180,7 @@ TEST(EditorScreen, ParameterViewShowsTheLoadedEnvelopeAndModulationBytes) {
     f.state.wave.loaded_header[276] = 63;   // position 277
     f.state.wave.loaded_header[288] = 5;    // position 289
     f.state.wave.loaded_header[293] = 200;  // position 294
-    DrawParameterView(f.state, f.test.graphics);
+    DrawParameterView(f.state.wave, f.state.language, f.test.graphics);
     EXPECT_TRUE(f.HasText(450, 132, "  8 :  63"));
     EXPECT_TRUE(f.HasText(450, 36, "  2 :   5"));
     EXPECT_TRUE(f.HasText(450, 96, "  7 : 200"));

@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "editor/editor_screen.h"
 #include "effects/shape_sample.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -55,8 +56,8 @@ class EffectKeyTest : public ::testing::Test {
   // and the words after the wave hold a pattern that tells whether they were written.
   void SetUp() override {
     Wave& wave = state_->wave;
-    wave.wave_length = 50;
-    wave.loop_end = 40;
+    wave.wave_samples = 50;
+    wave.loop_end_samples = 40;
     for (int i = 0; i <= 60; ++i) wave.samples[i] = SampleWord(1000 + 10 * i);
     for (int i = 0; i <= 60; ++i) wave.samples[kUndoCopyStart + i] = kUntouched;
     state_->editor.begin_mark = 0;
@@ -74,7 +75,7 @@ class EffectKeyTest : public ::testing::Test {
 TEST_F(EffectKeyTest, ShapingChangesTheBlockInsideTheWaveAndCopiesTheWholeWave) {
   state_->editor.begin_mark = 5;
   state_->editor.effect_parameter = -12.5L;
-  ASSERT_TRUE(HandleEffectKey(*state_, kF10));
+  ASSERT_TRUE(HandleEffectKey(state_->wave, state_->editor, kF10));
   EXPECT_EQ(state_->editor.effect_parameter, -12.5L);
   for (int i = 0; i < 60; ++i) {
     const int32_t before = 1000 + 10 * i;
@@ -89,7 +90,7 @@ TEST_F(EffectKeyTest, ShapingChangesTheBlockInsideTheWaveAndCopiesTheWholeWave) 
 TEST_F(EffectKeyTest, FixedSelectorsIgnoreAndKeepTheMarker) {
   state_->editor.effect_parameter = 37.0L;
   state_->wave.samples[3] = SampleWord(-12345);
-  ASSERT_TRUE(HandleEffectKey(*state_, kF11));
+  ASSERT_TRUE(HandleEffectKey(state_->wave, state_->editor, kF11));
   EXPECT_EQ(state_->editor.effect_parameter, 37.0L);
   EXPECT_EQ(Sample(3), 12345);
   EXPECT_EQ(Sample(4), 1040);
@@ -97,8 +98,8 @@ TEST_F(EffectKeyTest, FixedSelectorsIgnoreAndKeepTheMarker) {
 
 TEST_F(EffectKeyTest, WithoutUndoNoCopyIsTaken) {
   state_->editor.undo_available = false;
-  ASSERT_TRUE(HandleEffectKey(*state_, kF1));  // marker 0: silence
-  ASSERT_TRUE(HandleEffectKey(*state_, kCtrlF11));
+  ASSERT_TRUE(HandleEffectKey(state_->wave, state_->editor, kF1));  // marker 0: silence
+  ASSERT_TRUE(HandleEffectKey(state_->wave, state_->editor, kCtrlF11));
   EXPECT_EQ(Sample(0), 0);
   EXPECT_EQ(Sample(49), 0);
   for (int i = 0; i < 60; ++i) EXPECT_EQ(Undo(i), kUntouched) << i;
@@ -110,7 +111,7 @@ TEST_F(EffectKeyTest, VolumeKeysCopySamplesOneToWaveLength) {
     SetUp();
     state_->editor.effect_parameter = 50.0L;
     const int32_t last = Sample(50);
-    ASSERT_TRUE(HandleEffectKey(*state_, key)) << int{key};
+    ASSERT_TRUE(HandleEffectKey(state_->wave, state_->editor, key)) << int{key};
     EXPECT_EQ(Undo(0), kUntouched) << int{key};
     for (int i = 1; i <= 50; ++i) EXPECT_EQ(Undo(i), SampleWord(1000 + 10 * i)) << i;
     EXPECT_EQ(Undo(51), kUntouched);
@@ -120,17 +121,17 @@ TEST_F(EffectKeyTest, VolumeKeysCopySamplesOneToWaveLength) {
   // Ctrl+F11 at +50 halves the block; Ctrl+F12 at +50 fades over the period of 40.
   SetUp();
   state_->editor.effect_parameter = 50.0L;
-  HandleEffectKey(*state_, kCtrlF11);
+  HandleEffectKey(state_->wave, state_->editor, kCtrlF11);
   EXPECT_EQ(Sample(10), 550);
   SetUp();
   state_->editor.effect_parameter = 50.0L;
-  HandleEffectKey(*state_, kCtrlF12);
+  HandleEffectKey(state_->wave, state_->editor, kCtrlF12);
   EXPECT_EQ(Sample(0), 1000);
   EXPECT_EQ(Sample(20), 900);  // 1200 * (1 - 20 / 40 * (1 - 0.5))
 }
 
 TEST_F(EffectKeyTest, ExtendToMaximumTakesNoUndoCopy) {
-  ASSERT_TRUE(HandleEffectKey(*state_, kCtrlF10));
+  ASSERT_TRUE(HandleEffectKey(state_->wave, state_->editor, kCtrlF10));
   EXPECT_EQ(Sample(0), -31000);
   EXPECT_EQ(Sample(39), 31000);
   EXPECT_EQ(Sample(40), 1400);  // after the period
@@ -139,7 +140,7 @@ TEST_F(EffectKeyTest, ExtendToMaximumTakesNoUndoCopy) {
 
 TEST_F(EffectKeyTest, OtherKeysChangeNothing) {
   for (int key : {0x3A, 0x45, 0x48, 0x6E, 0x6F, 0x66, 0x8B}) {
-    EXPECT_FALSE(HandleEffectKey(*state_, static_cast<uint8_t>(key))) << key;
+    EXPECT_FALSE(HandleEffectKey(state_->wave, state_->editor, static_cast<uint8_t>(key))) << key;
   }
   for (int i = 0; i < 60; ++i) {
     EXPECT_EQ(Sample(i), 1000 + 10 * i);
@@ -161,26 +162,24 @@ class EffectKeySequence : public ::testing::Test {
   void SetUp() override {
     test_.graphics.Open();
     ProgramState& s = *state_;
-    s.graphics.screen_max_x = static_cast<int16_t>(test_.graphics.MaxX());
-    s.graphics.screen_max_y = static_cast<int16_t>(test_.graphics.MaxY());
     s.patch.menu_choice = MenuChoice::kUserPatch;
-    s.wave.wave_length = kLength;
-    s.wave.loop_end = 250;
+    s.wave.wave_samples = kLength;
+    s.wave.loop_end_samples = 250;
     for (int i = 0; i <= kLength; ++i) {
       wave_[static_cast<std::size_t>(i)] = (i * 7919) % 65536 - 32768;
       s.wave.samples[i] = SampleWord(wave_[static_cast<std::size_t>(i)]);
     }
     ResetEditorStartValues(s.editor);
-    EnterEditor(s, test_.graphics);
+    EnterEditor(testing::EditorContextOf(s, test_));
     undo_ = wave_;
   }
 
   void Press(std::string_view script) {
     test_.keyboard.Type(script);
     while (test_.keyboard.Remaining() > 0) {
-      DrawEditorFrame(*state_, test_.graphics);
+      DrawEditorFrame(testing::EditorContextOf(*state_, test_));
       const Key key = ReadWholeKey(test_.keyboard);
-      ASSERT_EQ(HandleEditorKey(*state_, test_.graphics, test_.keyboard, key),
+      ASSERT_EQ(HandleEditorKey(testing::EditorContextOf(*state_, test_), key),
                 KeyOutcome::kContinue);
     }
   }
@@ -230,7 +229,7 @@ TEST_F(EffectKeySequence, ShapingAndVolumeKeysWithUndo) {
   Press("F5");
   ModelShape(400 + p, 0, 250);
   ExpectWave("F5");
-  EXPECT_EQ(StatusLines(*state_)[1].text, "y   :  30");
+  EXPECT_EQ(StatusLines(state_->wave, state_->editor)[1].text, "y   :  30");
   Press("Space");
   ModelUndo();
   ExpectWave("Space after F5");

@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "editor/editor.h"
 #include "platform/key_codes.h"
+#include "support/editor_context.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -45,30 +46,29 @@ TEST(KeyStorm, NoKeyLeavesTheBufferOrTheLengthRanges) {
     testing::TestPlatform test;
     test.graphics.Open();
     auto state = std::make_unique<ProgramState>();
-    state->graphics.screen_max_x = 639;
-    state->graphics.screen_max_y = 479;
     state->patch.menu_choice = MenuChoice::kUserPatch;
     Wave& wave = state->wave;
-    wave.wave_length = static_cast<uint16_t>(shape.wave_length);
-    wave.loop_end = static_cast<uint16_t>(shape.loop_end);
-    wave.loop_start = static_cast<uint16_t>(shape.loop_start);
+    wave.wave_samples = static_cast<uint16_t>(shape.wave_length);
+    wave.loop_end_samples = static_cast<uint16_t>(shape.loop_end);
+    wave.loop_start_samples = static_cast<uint16_t>(shape.loop_start);
     for (int i = 0; i < shape.wave_length; ++i) {
       wave.samples[i] = static_cast<uint16_t>(random());
     }
-    EnterEditor(*state, test.graphics);
+    const EditorContext context = testing::EditorContextOf(*state, test);
+    EnterEditor(context);
     for (int step = 0; step < 600; ++step) {
       const Key key = pool[random() % pool.size()];
       if (key.extended && key.code == keys::kCtrlF1 + 8) test.keyboard.TypeCodes({'x'});
       try {
-        DrawEditorFrame(*state, test.graphics);
-        HandleEditorKey(*state, test.graphics, test.keyboard, key);
+        DrawEditorFrame(context);
+        HandleEditorKey(context, key);
       } catch (const RunTimeError& error) {
         FAIL() << "wave " << shape.wave_length << ", step " << step << ", key " << int{key.code}
                << ": " << error.what();
       }
-      ASSERT_LE(wave.wave_length, kSampleBufferLast) << "key " << int{key.code};
-      ASSERT_LE(wave.loop_end, kSampleBufferLast) << "key " << int{key.code};
-      ASSERT_FALSE(state->editor.undo_available && wave.wave_length > kUndoCopyStart);
+      ASSERT_LE(wave.wave_samples, kSampleBufferLast) << "key " << int{key.code};
+      ASSERT_LE(wave.loop_end_samples, kSampleBufferLast) << "key " << int{key.code};
+      ASSERT_FALSE(state->editor.undo_available && wave.wave_samples > kUndoCopyStart);
     }
   }
 }

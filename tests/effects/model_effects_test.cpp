@@ -77,8 +77,8 @@ TEST(ModelEffects, VolumeCurvesOverPeriodsAndBlocks) {
         wave->samples[i] = w;
         (*buffer)[i] = w;
       }
-      wave->wave_length = static_cast<uint16_t>(shape.wave_length);
-      wave->loop_end = static_cast<uint16_t>(shape.loop_end);
+      wave->wave_samples = static_cast<uint16_t>(shape.wave_length);
+      wave->loop_end_samples = static_cast<uint16_t>(shape.loop_end);
       ApplyVolumeEffect(*wave, static_cast<uint16_t>(shape.begin), static_cast<uint16_t>(shape.end),
                         argument);
       model::ApplyVolumeEffect(*buffer, argument, shape.loop_end, shape.wave_length, shape.begin,

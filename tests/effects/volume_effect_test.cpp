@@ -13,8 +13,8 @@ namespace {
 // A wave of `length` samples with the period `period`, every sample `value`.
 std::unique_ptr<Wave> FlatWave(int length, int period, int32_t value) {
   auto wave = std::make_unique<Wave>();
-  wave->wave_length = static_cast<uint16_t>(length);
-  wave->loop_end = static_cast<uint16_t>(period);
+  wave->wave_samples = static_cast<uint16_t>(length);
+  wave->loop_end_samples = static_cast<uint16_t>(period);
   for (int i = 0; i < length; ++i) wave->samples[i] = SampleWord(value);
   return wave;
 }
@@ -157,13 +157,13 @@ namespace {
 TEST(ApplyVolumeEffectTest, MatchesTheGainsWrittenOutOnAWholeWave) {
   constexpr int kLength = 30000;
   auto wave = std::make_unique<Wave>();
-  wave->wave_length = kLength;
+  wave->wave_samples = kLength;
   std::vector<int32_t> original(kLength);
   for (int i = 0; i < kLength; ++i)
     original[static_cast<std::size_t>(i)] = (i * 7919 + i / 3) % 65536 - 32768;
   for (int period : {1, 7, 200, 30000}) {
     for (long double argument : {-37.2L, -99.9L, 462.8L, 400.4L, 537.3L, 599.9L, 73.1L, 50.0L}) {
-      wave->loop_end = static_cast<uint16_t>(period);
+      wave->loop_end_samples = static_cast<uint16_t>(period);
       for (int i = 0; i < kLength; ++i)
         wave->samples[i] = SampleWord(original[static_cast<std::size_t>(i)]);
       ApplyVolumeEffect(*wave, 3, 29990, argument);

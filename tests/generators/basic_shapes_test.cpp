@@ -7,6 +7,7 @@
 
 #include "base/little_endian.h"
 #include "patchfile/patch_header.h"
+#include "state/program_state.h"
 #include "support/golden.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
@@ -17,7 +18,7 @@ namespace {
 struct AsymmetryCase {
   std::string line;
   Real asymmetry1;
-  int offset1;
+  int offset1;  // the offset's number: 0 "<", 1 none, 2 ">", 3 "="
   Real asymmetry2;
   int offset2;
 };
@@ -39,9 +40,9 @@ TEST(BasicShapesEntry, AsymmetryLine) {
     BasicShapeSettings settings;
     TakeAsymmetryAnswer(settings, c.line);
     EXPECT_EQ(settings.asymmetry1, c.asymmetry1) << "‹" << c.line << "›";
-    EXPECT_EQ(settings.offset1, c.offset1) << "‹" << c.line << "›";
+    EXPECT_EQ(static_cast<int>(settings.offset1), c.offset1) << "‹" << c.line << "›";
     EXPECT_EQ(settings.asymmetry2, c.asymmetry2) << "‹" << c.line << "›";
-    EXPECT_EQ(settings.offset2, c.offset2) << "‹" << c.line << "›";
+    EXPECT_EQ(static_cast<int>(settings.offset2), c.offset2) << "‹" << c.line << "›";
   }
 }
 
@@ -88,7 +89,7 @@ TEST(BasicShapesEntry, DialogueShowsItsTextsAndTakesBothLines) {
     ProgramState state;
     state.language = language;
     platform.keyboard.Type("\"<30 60\" Enter \"0.7 1.5\" Enter");
-    EnterBasicShapes(state, platform.platform);
+    EnterBasicShapes(state.basic_shapes, state.language, platform.platform);
     const std::string language_suffix = language == Language::kEnglish ? ".en" : ".da";
     const testing::GoldenScreen asymmetry("basic_shapes_asymmetry" + language_suffix);
     const testing::GoldenScreen power("basic_shapes_power" + language_suffix);
@@ -97,7 +98,7 @@ TEST(BasicShapesEntry, DialogueShowsItsTextsAndTakesBothLines) {
     EXPECT_EQ(platform.Row(8), power.Cells(1, 8, 29) + "0.7 1.5");
     // The power help has overwritten the asymmetry help.
     for (int row = 15; row <= 20; ++row) EXPECT_EQ(platform.Row(row), power.Row(row)) << row;
-    EXPECT_EQ(state.basic_shapes.offset1, 0);
+    EXPECT_EQ(state.basic_shapes.offset1, ShapeOffset::kOneRampEarlier);
     EXPECT_EQ(state.basic_shapes.asymmetry2, 60.0L);
     EXPECT_EQ(state.basic_shapes.power2, 1.5L);
   }
@@ -183,12 +184,12 @@ TEST(BasicShapes, HalfWaveMarks) {
 
 TEST(BasicShapes, OffsetsStartThePeriodAtAnotherRamp) {
   BasicShapeSettings settings = Settings(50, 1);
-  settings.offset1 = 0;  // "<": the negative half rising to 0 comes first
+  settings.offset1 = ShapeOffset::kOneRampEarlier;  // the negative half rising to 0 comes first
   EXPECT_EQ(BasicShapePeriod(settings, false)[0], 65535 - 31456);
   EXPECT_EQ(BasicShapePeriod(settings, false)[24], 65535);  // -1, the negative side of 0
-  settings.offset1 = 2;                                     // ">": from the positive peak
+  settings.offset1 = ShapeOffset::kOneRampLater;            // from the positive peak
   EXPECT_EQ(BasicShapePeriod(settings, false)[0], 31456);
-  settings.offset1 = 3;  // "=": from the falling zero crossing
+  settings.offset1 = ShapeOffset::kTwoRampsLater;  // from the falling zero crossing
   EXPECT_EQ(BasicShapePeriod(settings, false)[0], 65535 - 1311);
   EXPECT_EQ(BasicShapePeriod(settings, false)[99], 0);
 }
@@ -235,7 +236,8 @@ TEST(BasicShapes, NegativePowerIsHeldAtFullScale) {
 
 struct Generated {
   std::vector<int16_t> samples;
-  ProgramState state;
+  BasicShapeSettings settings;  // as the generator leaves them
+  uint32_t samples_written = 0;
 };
 
 Generated Generate(BasicShapeSettings settings, Real length) {
@@ -243,12 +245,13 @@ Generated Generate(BasicShapeSettings settings, Real length) {
   testing::TestPlatform platform;
   platform.graphics.Open();
   Generated generated;
-  generated.state.basic_shapes = settings;
-  generated.state.patch.menu_choice = MenuChoice::kBasicShapes;
-  generated.state.patch.length_in_use = length;
+  generated.settings = settings;
   {
     OutputFile file((directory.path() / "b.pat").string());
-    GenerateBasicShapes(generated.state, platform.platform, file);
+    SampleWriter writer(file,
+                        LivePlot::OfGeneratedPatch(platform.graphics, PlotStyle::kLines, length));
+    GenerateBasicShapes(generated.settings, length, writer);
+    generated.samples_written = writer.samples_written();
     file.Commit();
   }
   const std::vector<uint8_t> bytes = directory.ReadBytes("b.pat");
@@ -263,9 +266,9 @@ TEST(BasicShapes, PatchRunsWholePeriodsAlternatingAAndB) {
     const Generated generated = Generate(Settings(50, 1), length);
     EXPECT_EQ(generated.samples.size(), GeneratedSampleCount(MenuChoice::kBasicShapes, length))
         << static_cast<double>(length);
-    EXPECT_EQ(generated.state.stream.sample_index, static_cast<int32_t>(generated.samples.size()));
-    EXPECT_EQ(generated.state.basic_shapes.offset1, 0);
-    EXPECT_EQ(generated.state.basic_shapes.offset2, 0);
+    EXPECT_EQ(generated.samples_written, generated.samples.size());
+    EXPECT_EQ(generated.settings.offset1, ShapeOffset::kOneRampEarlier);
+    EXPECT_EQ(generated.settings.offset2, ShapeOffset::kOneRampEarlier);
   }
   BasicShapeSettings settings = Settings(30, 1);
   settings.asymmetry2 = 60;

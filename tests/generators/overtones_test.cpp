@@ -10,6 +10,7 @@
 #include "base/little_endian.h"
 #include "effects/signed_power.h"
 #include "patchfile/patch_header.h"
+#include "state/program_state.h"
 #include "support/golden.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
@@ -71,7 +72,7 @@ TEST(OvertoneEntry, DialogueAsksRowByRowWithItsHelpLines) {
   platform.keyboard.Type("\"2\" Enter \"0.5\" Enter Enter Enter");
   platform.keyboard.Type("\">3\" Enter Enter Enter \"2 3\" Enter");
   platform.keyboard.Type("Enter");
-  EnterOvertones(state, platform.platform);
+  EnterOvertones(state.overtones, state.language, platform.platform);
   EXPECT_EQ(state.overtones.dialogue_row, 4);
   EXPECT_EQ(state.overtones.Entry(1).number, 2);
   EXPECT_EQ(state.overtones.Entry(1).weight, 0.5L);
@@ -91,7 +92,7 @@ TEST(OvertoneEntry, DanishTextsAndTheirWidths) {
   testing::TestPlatform platform;
   ProgramState state;
   platform.keyboard.Type("\"1\" Enter Enter Enter Enter Enter");
-  EnterOvertones(state, platform.platform);
+  EnterOvertones(state.overtones, state.language, platform.platform);
   EXPECT_EQ(platform.Row(2), testing::GoldenScreen("overtones_power.da").Row(2));
   EXPECT_EQ(platform.Row(25), testing::GoldenScreen("overtones_overtone.da").Row(25));
   std::array<char, TextScreen::kColumns> buffer{};
@@ -104,7 +105,7 @@ TEST(OvertoneEntry, EndsAfterTheTwentySecondOvertone) {
   ProgramState state;
   for (int k = 0; k < 22; ++k) platform.keyboard.Type("\"1\" Enter Enter Enter Enter");
   platform.keyboard.Type("\"7\"");  // not asked for
-  EnterOvertones(state, platform.platform);
+  EnterOvertones(state.overtones, state.language, platform.platform);
   EXPECT_EQ(state.overtones.dialogue_row, 24);
   EXPECT_EQ(OvertoneCount(state.overtones), 22);
   EXPECT_EQ(platform.keyboard.Remaining(), 1u);
@@ -188,25 +189,28 @@ TEST(OvertoneSynthesis, NegativePhaseContinuesTheForm) {
               1e-9);
 }
 
+// The samples of a whole overtone patch of this length, made as the driver makes it.
 std::vector<int16_t> Synthesize(const std::vector<OvertoneEntry>& entries, Real length = 1.0L,
-                                ProgramState* out = nullptr) {
+                                uint32_t* samples_written = nullptr) {
   testing::ScratchDirectory directory;
   testing::TestPlatform platform;
   platform.graphics.Open();
   ProgramState state;
-  state.patch.menu_choice = MenuChoice::kOvertones;
   state.patch.patch_name = "o";
-  state.patch.patch_length = length;
-  state.stream.sample_value = 1234;  // left by an earlier patch
   for (std::size_t k = 0; k < entries.size(); ++k) {
     state.overtones.Entry(static_cast<int>(k) + 1) = entries[k];
   }
+  const PatchPlan plan = PlanPatch(MenuChoice::kOvertones, length);
   {
     OutputFile file((directory.path() / "o.pat").string());
-    SynthesizeOvertones(state, platform.platform, file);
+    WritePatchHeader(state.patch, plan.announced, file);
+    SampleWriter writer(
+        file, LivePlot::OfGeneratedPatch(platform.graphics, PlotStyle::kLines, plan.length_in_use));
+    SynthesizeOvertones(state.overtones, plan.generated_samples, writer, platform.graphics,
+                        state.language);
+    if (samples_written != nullptr) *samples_written = writer.samples_written();
     file.Commit();
   }
-  if (out != nullptr) *out = state;
   const std::vector<uint8_t> bytes = directory.ReadBytes("o.pat");
   std::vector<int16_t> samples;
   for (std::size_t k = kPatchHeaderSize; k + 1 < bytes.size(); k += 2) {
@@ -259,10 +263,10 @@ TEST(OvertoneSynthesis, SinglePowerMinusTwoRaisesThePhase) {
 }
 
 TEST(OvertoneSynthesis, EmptyListOrZeroPeakIsSilent) {
-  ProgramState state;
-  const std::vector<int16_t> empty = Synthesize({}, 1.0L, &state);
+  uint32_t samples_written = 0;
+  const std::vector<int16_t> empty = Synthesize({}, 1.0L, &samples_written);
   EXPECT_EQ(empty, std::vector<int16_t>(300, 0));
-  EXPECT_EQ(state.stream.sample_index, 300);
+  EXPECT_EQ(samples_written, 300u);
   // The plain sums cancel at every sample.
   EXPECT_EQ(Synthesize({{1, 1, 1, 1, 0}, {1, -1, 1, 1, 0}}), std::vector<int16_t>(300, 0));
 }
@@ -351,25 +355,15 @@ TEST(OvertoneSynthesis, ShowsTheKeyPromptOnTheGraphicsScreen) {
     testing::ScratchDirectory directory;
     testing::TestPlatform platform;
     platform.graphics.Open();
-    ProgramState state;
-    state.language = language;
-    state.patch.menu_choice = MenuChoice::kOvertones;
+    const OvertoneSettings empty;
     OutputFile file((directory.path() / "o.pat").string());
-    SynthesizeOvertones(state, platform.platform, file);
+    SampleWriter writer(file,
+                        LivePlot::OfGeneratedPatch(platform.graphics, PlotStyle::kLines, 1.0L));
+    SynthesizeOvertones(empty, 300, writer, platform.graphics, language);
     EXPECT_TRUE(testing::ProducesGoldenTexts(
         std::string("overtones_key_prompt.") + (language == Language::kEnglish ? "en" : "da"),
         platform.GraphicsTexts()));
   }
-}
-
-TEST(OvertoneSynthesis, OtherChoicesWriteNothing) {
-  testing::ScratchDirectory directory;
-  testing::TestPlatform platform;
-  ProgramState state;
-  state.patch.menu_choice = MenuChoice::kWhiteNoise;
-  OutputFile file((directory.path() / "o.pat").string());
-  SynthesizeOvertones(state, platform.platform, file);
-  EXPECT_EQ(file.bytes_written(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/little_endian.h"
 #include "patchfile/patch_header.h"
+#include "state/program_state.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
 
@@ -27,20 +28,25 @@ TEST(WhiteNoise, SeedIsComposedFromTheTimeOfDay) {
 
 struct NoisePatch {
   std::vector<uint8_t> bytes;
-  ProgramState state;
+  uint32_t samples_written = 0;
 };
 
-NoisePatch MakeNoise(Real length, MenuChoice choice = MenuChoice::kWhiteNoise) {
+// A whole noise patch of this length, header first, as the driver makes it.
+NoisePatch MakeNoise(Real length) {
   testing::ScratchDirectory directory;
   testing::TestPlatform platform;
   platform.graphics.Open();
   NoisePatch patch;
-  patch.state.patch.menu_choice = choice;
-  patch.state.patch.patch_name = "noise";
-  patch.state.patch.patch_length = length;
+  ProgramState state;
+  state.patch.patch_name = "noise";
+  const PatchPlan plan = PlanPatch(MenuChoice::kWhiteNoise, length);
   {
     OutputFile file((directory.path() / "n.pat").string());
-    GenerateWhiteNoise(patch.state, platform.platform, file);
+    WritePatchHeader(state.patch, plan.announced, file);
+    SampleWriter writer(
+        file, LivePlot::OfGeneratedPatch(platform.graphics, PlotStyle::kLines, plan.length_in_use));
+    GenerateWhiteNoise(state.noise, platform.clock, plan.generated_samples, writer);
+    patch.samples_written = writer.samples_written();
     file.Commit();
   }
   patch.bytes = directory.ReadBytes("n.pat");
@@ -57,17 +63,13 @@ TEST(WhiteNoise, PatchHoldsTheHeaderAndTheDrawsOfTheClockSeed) {
     ASSERT_EQ(word, NoiseRandom(noise, 65000)) << k;
     ASSERT_LT(word, 65000) << "the values -536..-1 never occur";
   }
-  EXPECT_EQ(patch.state.stream.sample_index, 300);
+  EXPECT_EQ(patch.samples_written, 300u);
 }
 
 TEST(WhiteNoise, SampleCountFollowsTheLength) {
   EXPECT_EQ(MakeNoise(0.0L).bytes.size(), kPatchHeaderSize + 400);
   EXPECT_EQ(MakeNoise(150.0L).bytes.size(), kPatchHeaderSize + 60200);
   EXPECT_EQ(MakeNoise(-2.0L).bytes.size(), kPatchHeaderSize + 400);
-}
-
-TEST(WhiteNoise, OtherChoicesWriteNothing) {
-  EXPECT_TRUE(MakeNoise(1.0L, MenuChoice::kBasicShapes).bytes.empty());
 }
 
 }  // namespace

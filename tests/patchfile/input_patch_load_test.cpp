@@ -9,6 +9,7 @@
 #include "base/little_endian.h"
 #include "patchfile/input_patch.h"
 #include "shell/scratch_cwd.h"
+#include "state/program_state.h"
 #include "support/test_platform.h"
 
 namespace sonoflet {
@@ -60,8 +61,8 @@ TEST(LoadFirstPatch, SixteenBitLengthsAreHalvedAndTheHeaderKept) {
   wave.samples[400] = 7;  // a previous wave is gone
   const auto bytes = Wave16(300, 200, [](int i) { return i * 100 - 15000; });
   LoadFirstPatch(wave, bytes);
-  EXPECT_EQ(wave.wave_length, 300);
-  EXPECT_EQ(wave.loop_end, 200);
+  EXPECT_EQ(wave.wave_samples, 300);
+  EXPECT_EQ(wave.loop_end_samples, 200);
   EXPECT_EQ(Signed(wave, 0), -15000);
   EXPECT_EQ(Signed(wave, 299), 14900);
   EXPECT_EQ(wave.samples[400], 0);
@@ -74,9 +75,9 @@ TEST(LoadFirstPatch, EightBitSamplesBecomeHighBytesAndTheHeaderAnnouncesSixteenB
   samples[0] = 0x80;
   samples[299] = 0xFF;
   LoadFirstPatch(wave, PatchBytes(samples, false, 300, 200, 20));
-  EXPECT_EQ(wave.wave_length, 300);
-  EXPECT_EQ(wave.loop_start, 20);
-  EXPECT_EQ(wave.loop_end, 200);
+  EXPECT_EQ(wave.wave_samples, 300);
+  EXPECT_EQ(wave.loop_start_samples, 20);
+  EXPECT_EQ(wave.loop_end_samples, 200);
   EXPECT_EQ(wave.samples[0], 0x8000);
   EXPECT_EQ(wave.samples[1], 0x1200);
   EXPECT_EQ(wave.samples[299], 0xFF00);
@@ -104,8 +105,8 @@ TEST(LoadFirstPatch, UntrustedFilesLoadWithinTheBuffer) {
     Wave wave;
     wave.samples[5] = 99;
     LoadFirstPatch(wave, c.bytes);
-    EXPECT_EQ(wave.wave_length, c.wave_length) << c.what;
-    EXPECT_EQ(wave.loop_end, c.loop_end) << c.what;
+    EXPECT_EQ(wave.wave_samples, c.wave_length) << c.what;
+    EXPECT_EQ(wave.loop_end_samples, c.loop_end) << c.what;
     // Bytes past the end of the file read as 0.
     EXPECT_EQ(wave.samples[5], 0) << c.what;
   }
@@ -116,7 +117,7 @@ TEST(LoadFirstPatch, UntrustedFilesLoadWithinTheBuffer) {
   EXPECT_EQ(GetLe16(sixteen.loaded_header, 255), 600);
   Wave wave;
   LoadFirstPatch(wave, PatchBytes({1}, false, 65535, 65535, 65535));
-  EXPECT_EQ(wave.loop_start, 30002);
+  EXPECT_EQ(wave.loop_start_samples, 30002);
   EXPECT_EQ(GetLe16(wave.loaded_header, 247), 60004);  // twice the cut length
 }
 
@@ -125,7 +126,7 @@ TEST(LoadFirstPatch, ALengthOfZeroReadsTheWholeBuffersWorth) {
   Wave wave;
   wave.samples[30010] = 5;
   LoadFirstPatch(wave, PatchBytes(samples, true, 0, 0));
-  EXPECT_EQ(wave.wave_length, 0);
+  EXPECT_EQ(wave.wave_samples, 0);
   EXPECT_EQ(wave.samples[30001], 0x4000);
   EXPECT_EQ(wave.samples[30002], 0);
 }
@@ -142,10 +143,10 @@ TEST(CombinePass, MixesWithTheWeightOverTheSecondLoop) {
   const auto second = Wave16(300, 200, [](int i) { return 20000 - 50 * i; });
   for (const Real weight : {50.0L, 100.0L, -100.0L, 30.0L, 0.0L, -33.3L}) {
     Wave wave = LoadedSawtooth();
-    CombinePass(wave, second, weight, 0, 1);
+    CombinePass(wave, second, {CombineMode::kMix, weight}, 0, 1);
     FinishCombination(wave);
-    EXPECT_EQ(wave.wave_length, 300);
-    EXPECT_EQ(wave.loop_end, 200);
+    EXPECT_EQ(wave.wave_samples, 300);
+    EXPECT_EQ(wave.loop_end_samples, 200);
     const double w = static_cast<double>(weight);
     for (int i : {0, 1, 57, 199}) {
       const int a = 100 * i - 10000;
@@ -166,23 +167,23 @@ TEST(CombinePass, VolumeAndAbsoluteVolume) {
   Wave first;
   LoadFirstPatch(first, PatchBytes({-32768, 1000, 1001, -32768}, true, 8, 8));
   Wave multiplied = first;
-  CombinePass(multiplied, second, 300, 0, 1);
+  CombinePass(multiplied, second, {CombineMode::kVolume}, 0, 1);
   EXPECT_EQ(Signed(multiplied, 0), -32767);  // -32,768 x 32,767 / 32,768
   EXPECT_EQ(Signed(multiplied, 1), 0);
   EXPECT_EQ(Signed(multiplied, 2), -500);   // -500.5 rounds to even
   EXPECT_EQ(Signed(multiplied, 3), 32767);  // 32,768 is kept to the range
   Wave absolute = first;
-  CombinePass(absolute, second, 400, 0, 1);
+  CombinePass(absolute, second, {CombineMode::kAbsoluteVolume}, 0, 1);
   EXPECT_EQ(Signed(absolute, 2), 500);
   EXPECT_EQ(Signed(absolute, 3), -32768);
 }
 
 TEST(CombinePass, AppendWritesTwiceTheSecondLoopBehindTheFirst) {
   Wave wave = LoadedSawtooth();
-  CombinePass(wave, Wave16(300, 200, [](int i) { return i + 1; }), 200, 0, 1);
+  CombinePass(wave, Wave16(300, 200, [](int i) { return i + 1; }), {CombineMode::kAppend}, 0, 1);
   FinishCombination(wave);
-  EXPECT_EQ(wave.loop_end, 400);
-  EXPECT_EQ(wave.wave_length, 500);
+  EXPECT_EQ(wave.loop_end_samples, 400);
+  EXPECT_EQ(wave.wave_samples, 500);
   EXPECT_EQ(Signed(wave, 199), 9900);
   EXPECT_EQ(Signed(wave, 200), 1);
   EXPECT_EQ(Signed(wave, 499), 300);
@@ -196,7 +197,8 @@ TEST(CombinePass, AppendWritesTwiceTheSecondLoopBehindTheFirst) {
 TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
   Wave mixed = LoadedSawtooth();
   const auto second = Wave16(300, 200, [](int i) { return 10 * i; });
-  for (uint32_t pass = 0; pass < 2; ++pass) CombinePass(mixed, second, 100, pass, 2);
+  for (uint32_t pass = 0; pass < 2; ++pass)
+    CombinePass(mixed, second, {CombineMode::kMix, 100}, pass, 2);
   // Every second sample, from the start of the file again in each pass.
   EXPECT_EQ(Signed(mixed, 0), 0);
   EXPECT_EQ(Signed(mixed, 99), 1980);
@@ -204,8 +206,9 @@ TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
   EXPECT_EQ(Signed(mixed, 199), 1980);
 
   Wave appended = LoadedSawtooth();
-  for (uint32_t pass = 0; pass < 2; ++pass) CombinePass(appended, second, 200, pass, 2);
-  EXPECT_EQ(appended.loop_end, 400);
+  for (uint32_t pass = 0; pass < 2; ++pass)
+    CombinePass(appended, second, {CombineMode::kAppend}, pass, 2);
+  EXPECT_EQ(appended.loop_end_samples, 400);
   EXPECT_EQ(Signed(appended, 200), 0);
   EXPECT_EQ(Signed(appended, 299), 1980);
   EXPECT_EQ(Signed(appended, 300), 0);  // the second pass overwrites from 300 on
@@ -215,9 +218,9 @@ TEST(CombinePass, RepeatsLayTheSecondLoopDownCompressed) {
 
 TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   Wave wave = LoadedSawtooth();
-  CombinePass(wave, PatchBytes({0x40, 0xC0}, false, 2, 2), 100, 0, 1);
-  EXPECT_EQ(wave.wave_length, 2);
-  EXPECT_EQ(wave.loop_end, 2);
+  CombinePass(wave, PatchBytes({0x40, 0xC0}, false, 2, 2), {CombineMode::kMix, 100}, 0, 1);
+  EXPECT_EQ(wave.wave_samples, 2);
+  EXPECT_EQ(wave.loop_end_samples, 2);
   EXPECT_EQ(wave.samples[0], 0x4000);
   EXPECT_EQ(wave.samples[1], 0xC000);
 
@@ -226,15 +229,16 @@ TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   const auto huge = PatchBytes({1, 2, 3}, false, 65535, 65535);
   Wave mixed;
   LoadFirstPatch(mixed, PatchBytes(std::vector<int>(30002, 0), true, 60004, 60004));
-  CombinePass(mixed, huge, 50, 0, 1);
+  CombinePass(mixed, huge, {CombineMode::kMix, 50}, 0, 1);
   FinishCombination(mixed);
-  EXPECT_EQ(mixed.loop_end, 30002);
+  EXPECT_EQ(mixed.loop_end_samples, 30002);
   Wave appended;
   LoadFirstPatch(appended, PatchBytes(std::vector<int>(30002, 0), true, 60004, 60004));
-  for (uint32_t pass = 0; pass < 3; ++pass) CombinePass(appended, huge, 200, pass, 3);
+  for (uint32_t pass = 0; pass < 3; ++pass)
+    CombinePass(appended, huge, {CombineMode::kAppend}, pass, 3);
   FinishCombination(appended);
-  EXPECT_EQ(appended.loop_end, 30002);
-  EXPECT_EQ(appended.wave_length, 30002);
+  EXPECT_EQ(appended.loop_end_samples, 30002);
+  EXPECT_EQ(appended.wave_samples, 30002);
   EXPECT_EQ(GetLe16(appended.loaded_header, 247), 60004);
 }
 
@@ -248,18 +252,21 @@ TEST_F(CombineSecondPatchFiles, UnusableWeightsAndMissingFilesLeaveTheFirstAlone
     int sample1;
   };
   const Case cases[] = {
-      {{"first", "", 50, 1}, 1},         {{"first", "second", 150, 1}, 1},
-      {{"first", "missing", 50, 1}, 1},  {{"first", "second", 100, 1}, 1000},
-      {{"first", "second", 50, 2}, 500}, {{"first", "first", 30, 1}, 1},  // 0.3 a + 0.7 a
+      {{"first", "", {CombineMode::kMix, 50}, 1}, 1},
+      {{"first", "second", {CombineMode::kLeaveOut}, 1}, 1},  // a weight of 150
+      {{"first", "missing", {CombineMode::kMix, 50}, 1}, 1},
+      {{"first", "second", {CombineMode::kMix, 100}, 1}, 1000},
+      {{"first", "second", {CombineMode::kMix, 50}, 2}, 500},
+      {{"first", "first", {CombineMode::kMix, 30}, 1}, 1},  // 0.3 a + 0.7 a
   };
   for (const auto& c : cases) {
     const std::string line = c.input.input_name1 + " " + c.input.input_name2;
     ProgramState state;
     state.input = c.input;
-    LoadInputPatch(state);
+    LoadInputPatch(state.input, state.wave);
     EXPECT_TRUE(state.wave.reuse_loaded_header);
     EXPECT_EQ(Signed(state.wave, 1), c.sample1) << line;
-    EXPECT_EQ(state.wave.wave_length, 300) << line;
+    EXPECT_EQ(state.wave.wave_samples, 300) << line;
   }
 }
 

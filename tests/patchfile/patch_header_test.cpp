@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
+#include "state/program_state.h"
 #include "support/run_program.h"
 
 namespace sonoflet {
@@ -16,6 +17,11 @@ ProgramState DefaultPatch() {
   state.patch.patch_name = "sonoflet";
   state.patch.menu_choice = MenuChoice::kBasicShapes;
   return state;
+}
+
+// The header of the default patch's settings for length L, as the driver writes it.
+std::array<uint8_t, kPatchHeaderSize> HeaderFor(const ProgramState& state, Real length) {
+  return PatchHeaderBytes(state.patch, PlanPatch(state.patch.menu_choice, length).announced);
 }
 
 std::vector<uint8_t> Range(const std::array<uint8_t, kPatchHeaderSize>& header, std::size_t from,
@@ -30,7 +36,7 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 
 TEST(PatchHeader, DefaultPatchHasEveryFieldInPlace) {
   const ProgramState state = DefaultPatch();
-  const auto header = PatchHeaderBytes(state, 1.0L);
+  const auto header = HeaderFor(state, 1.0L);
   EXPECT_EQ(Range(header, 0, 12), Bytes(std::string("GF1PATCH110") + '\0'));
   EXPECT_EQ(Range(header, 12, 10), Bytes(std::string("ID#000002") + '\0'));
   EXPECT_EQ(Range(header, 22, 60),
@@ -60,10 +66,10 @@ TEST(PatchHeader, DefaultPatchHasEveryFieldInPlace) {
 TEST(PatchHeader, NameTakesSevenCharactersAndKeepsLaterFieldsInPlace) {
   ProgramState state = DefaultPatch();
   state.patch.patch_name = "abc";
-  EXPECT_EQ(Range(PatchHeaderBytes(state, 1.0L), 239, 8),
+  EXPECT_EQ(Range(HeaderFor(state, 1.0L), 239, 8),
             Bytes(std::string("abc") + std::string(5, '\0')));
   state.patch.patch_name = "twelve_chars";
-  const auto header = PatchHeaderBytes(state, 1.0L);
+  const auto header = HeaderFor(state, 1.0L);
   EXPECT_EQ(Range(header, 239, 8), Bytes(std::string("twelve_") + '\0'));
   EXPECT_EQ(GetLe32(header, 247), 600u);
 }
@@ -72,7 +78,7 @@ TEST(PatchHeader, ParametersGiveTheirLowByteAndTheTriplesTheirSwappedPlaces) {
   ProgramState state = DefaultPatch();
   state.patch.patch_parameters = {1,  2,  3,  4,  5,  6,  10, 11,    12, 13,
                                   14, 15, 16, 17, 18, 19, 20, 0x1FF, 263};
-  const auto header = PatchHeaderBytes(state, 1.0L);
+  const auto header = HeaderFor(state, 1.0L);
   EXPECT_EQ(header[275], 7);  // balance 263
   EXPECT_EQ(Range(header, 276, 12),
             (std::vector<uint8_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0xFF}));
@@ -97,8 +103,7 @@ TEST(PatchHeader, RootFrequencyInThousandthsOfAHertz) {
   }
   ProgramState state = DefaultPatch();
   state.patch.patch_frequency = 16777.0L;
-  EXPECT_EQ(Range(PatchHeaderBytes(state, 1.0L), 269, 4),
-            (std::vector<uint8_t>{0x28, 0xFF, 0xFF, 0}));
+  EXPECT_EQ(Range(HeaderFor(state, 1.0L), 269, 4), (std::vector<uint8_t>{0x28, 0xFF, 0xFF, 0}));
 }
 
 struct SizeCase {
@@ -122,10 +127,9 @@ TEST(PatchHeader, AnnouncedSizesNeverExceedTheDataAndAreEven) {
            {MenuChoice::kWhiteNoise, -5.0L, 400, 200},        // held to 0
            {MenuChoice::kWhiteNoise, 1000.0L, 60200, 60000},  // held to 150
        }) {
-    ProgramState state = DefaultPatch();
-    state.patch.menu_choice = c.choice;
-    const Real length = LengthInUse(c.choice, c.patch_length);
-    const AnnouncedSizes sizes = AnnouncedWaveSizes(state, length);
+    const PatchPlan plan = PlanPatch(c.choice, c.patch_length);
+    const Real length = plan.length_in_use;
+    const AnnouncedSizes& sizes = plan.announced;
     const std::string label = std::to_string(static_cast<int>(c.choice)) +
                               " L=" + std::to_string(static_cast<double>(c.patch_length));
     EXPECT_EQ(sizes.wave_bytes, c.wave_bytes) << label;
@@ -135,21 +139,18 @@ TEST(PatchHeader, AnnouncedSizesNeverExceedTheDataAndAreEven) {
 }
 
 TEST(PatchHeader, EditorSaveAnnouncesItsOwnLengthsUnlessTheLengthIsZero) {
-  ProgramState state = DefaultPatch();
-  state.patch.menu_choice = MenuChoice::kUserPatch;
-  state.wave.wave_length = 1002;
-  state.wave.loop_start = 100;
-  state.wave.loop_end = 800;
-  AnnouncedSizes sizes = AnnouncedWaveSizes(state, LengthInUse(MenuChoice::kUserPatch, 2.0L));
+  AnnouncedSizes wave_bytes{1002, 100, 800};
+  AnnouncedSizes sizes =
+      EditedWaveSizes(PlanPatch(MenuChoice::kUserPatch, 2.0L).length_in_use, wave_bytes);
   EXPECT_EQ(sizes.wave_bytes, 1002u);
   EXPECT_EQ(sizes.loop_start_bytes, 100u);
   EXPECT_EQ(sizes.loop_end_bytes, 800u);
-  sizes = AnnouncedWaveSizes(state, 0.0L);
+  sizes = EditedWaveSizes(0.0L, wave_bytes);
   EXPECT_EQ(sizes.wave_bytes, 400u);
   EXPECT_EQ(sizes.loop_end_bytes, 200u);
   // A wave shorter than the 200 samples that L = 0 announces.
-  state.wave.wave_length = 300;
-  sizes = AnnouncedWaveSizes(state, 0.0L);
+  wave_bytes.wave_bytes = 300;
+  sizes = EditedWaveSizes(0.0L, wave_bytes);
   EXPECT_EQ(sizes.wave_bytes, 300u);
   EXPECT_EQ(sizes.loop_end_bytes, 200u);
   // The editor's length is not held to the generators' range.
@@ -185,9 +186,10 @@ TEST(PatchHeader, WriterAppendsTheHeaderAndTakesTheLengthInUse) {
   state.patch.patch_length = 200.0L;
   const std::string name = (directory.path() / "h.pat").string();
   OutputFile file(name);
-  WritePatchHeader(state, file);
+  const PatchPlan plan = PlanPatch(state.patch.menu_choice, state.patch.patch_length);
+  WritePatchHeader(state.patch, plan.announced, file);
   file.Commit();
-  EXPECT_EQ(state.patch.length_in_use, 150.0L);
+  EXPECT_EQ(plan.length_in_use, 150.0L);
   const std::vector<uint8_t> bytes = directory.ReadBytes("h.pat");
   ASSERT_EQ(bytes.size(), kPatchHeaderSize);
   EXPECT_EQ(GetLe32(bytes, 247), 60200u);

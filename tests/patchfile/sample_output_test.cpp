@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
+#include "state/wave.h"
 #include "support/run_program.h"
 #include "support/test_platform.h"
 
@@ -27,20 +29,17 @@ TEST(SampleOutput, WrapsEveryValueIntoItsFileForm) {
   }
 }
 
-TEST(SampleOutput, PutSampleWritesLowByteFirstAndKeepsTheWrappedValue) {
+TEST(SampleOutput, TheWriterWritesLowByteFirstAndNumbersTheSamples) {
   testing::ScratchDirectory directory;
   testing::TestPlatform platform;
-  ProgramState state;
-  state.patch.menu_choice = MenuChoice::kBasicShapes;
+  platform.graphics.Open();
   {
     OutputFile file((directory.path() / "s.pat").string());
-    int32_t index = 0;
-    for (int32_t value : {-1, 32767, -32768, 65536, 258}) {
-      state.stream.sample_index = ++index;
-      state.stream.sample_value = value;
-      PutSample(state, platform.graphics, file);
-    }
-    EXPECT_EQ(state.stream.sample_value, 258);
+    SampleWriter writer(file,
+                        LivePlot::OfGeneratedPatch(platform.graphics, PlotStyle::kLines, 1.0L));
+    for (int32_t value : {-1, 32767, -32768, 65536, 258}) writer.Put(value);
+    EXPECT_EQ(writer.samples_written(), 5u);
+    EXPECT_EQ(writer.plot().previous_value(), 258);  // the wrapped value reached the plot
     file.Commit();
   }
   EXPECT_EQ(directory.ReadBytes("s.pat"),
@@ -60,14 +59,15 @@ class PlotTest : public ::testing::Test {
   void SetUp() override {
     platform_.graphics.Open();
     platform_.graphics.SetColour(11);
-    state_.graphics.screen_max_x = static_cast<int16_t>(platform_.graphics.MaxX());
-    state_.graphics.screen_max_y = static_cast<int16_t>(platform_.graphics.MaxY());
-    state_.patch.menu_choice = MenuChoice::kBasicShapes;
-    state_.patch.length_in_use = 1.0L;
+    plot_.emplace(Generated(PlotStyle::kLines, 1.0L));
   }
-  void Plot(uint16_t index, int32_t value) {
-    PlotSample(state_, platform_.graphics, index, SampleWord(value));
+  // The plot of a basic-shapes patch of length L.
+  LivePlot Generated(PlotStyle style, Real length) {
+    return LivePlot::OfGeneratedPatch(platform_.graphics, style, length);
   }
+  // The plot of the editor's page, which shows every index.
+  LivePlot Editor(PlotStyle style) { return LivePlot::OfEditorPage(platform_.graphics, style); }
+  void Plot(uint16_t index, int32_t value) { plot_->Plot(index, SampleWord(value)); }
   int Lit(int x, int y) const { return platform_.graphics.Pixel(x, y); }
   int LitInColumn(int x) const {
     int count = 0;
@@ -76,45 +76,51 @@ class PlotTest : public ::testing::Test {
   }
 
   testing::TestPlatform platform_;
-  ProgramState state_;
+  std::optional<LivePlot> plot_;
 };
 
 TEST_F(PlotTest, LinesJoinThePreviousSampleToThisOneTwoColumnsApart) {
   Plot(1, 32767);  // remembered, not drawn
   EXPECT_EQ(LitInColumn(20), 0);
-  EXPECT_EQ(state_.stream.previous_plot_value, 32767);
+  EXPECT_EQ(plot_->previous_value(), 32767);
   Plot(2, 0);
   EXPECT_EQ(Lit(2 * 2 + 18, 43), 11);
   EXPECT_EQ(Lit(2 * 2 + 20, 239), 11);
 }
 
 TEST_F(PlotTest, AValueAboveThePositiveRangeIsDrawnBelowTheCentre) {
-  state_.colours.plot_style = 2;
-  PlotSample(state_, platform_.graphics, 5, 32768);
+  plot_.emplace(Generated(PlotStyle::kDots, 1.0L));
+  plot_->Plot(5, 32768);
   EXPECT_EQ(Lit(2 * 5 + 20, 239 + 196), 11);
-  EXPECT_EQ(state_.stream.previous_plot_value, -32768);
+  EXPECT_EQ(plot_->previous_value(), -32768);
 }
 
 TEST_F(PlotTest, DotsAndBarsOnTheWideScreen) {
-  state_.colours.plot_style = 2;
+  plot_.emplace(Generated(PlotStyle::kDots, 1.0L));
   Plot(1, 32767);  // dots draw even the first sample
   EXPECT_EQ(Lit(22, 43), 11);
   EXPECT_EQ(LitInColumn(22), 1);
-  state_.colours.plot_style = 3;
+  plot_.emplace(Generated(PlotStyle::kBars, 1.0L));
   Plot(10, 32767);
   EXPECT_EQ(LitInColumn(2 * 10 + 18), 239 - 43 + 1);
   EXPECT_EQ(LitInColumn(2 * 10 + 20), 0);
+  // A colour file's style number other than the three draws bars too.
+  for (const int number : {0, 4, 255}) {
+    plot_.emplace(Generated(static_cast<PlotStyle>(static_cast<uint8_t>(number)), 1.0L));
+    Plot(12, 32767);
+    EXPECT_EQ(LitInColumn(2 * 12 + 18), 239 - 43 + 1) << number;
+  }
 }
 
 TEST_F(PlotTest, AGeneratedPatchShowsItsFirstLoopOnly) {
-  state_.colours.plot_style = 2;
+  plot_.emplace(Generated(PlotStyle::kDots, 1.0L));
   Plot(201, 1000);
   EXPECT_EQ(LitInColumn(2 * 201 + 20), 1);
   Plot(202, 2000);
   EXPECT_EQ(LitInColumn(2 * 202 + 20), 0);
-  EXPECT_EQ(state_.stream.previous_plot_value, 2000);  // taken though not drawn
+  EXPECT_EQ(plot_->previous_value(), 2000);  // taken though not drawn
 
-  state_.patch.length_in_use = 0.0L;
+  plot_.emplace(Generated(PlotStyle::kDots, 0.0L));
   Plot(101, 1000);
   EXPECT_EQ(LitInColumn(2 * 101 + 20), 1);
   Plot(102, 1000);
@@ -122,10 +128,10 @@ TEST_F(PlotTest, AGeneratedPatchShowsItsFirstLoopOnly) {
 }
 
 TEST_F(PlotTest, IndicesFrom700DrawNothingAndKeepThePreviousValue) {
-  state_.patch.menu_choice = MenuChoice::kUserPatch;
+  plot_.emplace(Editor(PlotStyle::kLines));
   Plot(5, 1234);
   Plot(700, -5000);
-  EXPECT_EQ(state_.stream.previous_plot_value, 1234);
+  EXPECT_EQ(plot_->previous_value(), 1234);
 }
 
 class NarrowPlotTest : public PlotTest {
@@ -134,15 +140,15 @@ class NarrowPlotTest : public PlotTest {
 };
 
 TEST_F(NarrowPlotTest, OneColumnPerSample) {
-  state_.patch.menu_choice = MenuChoice::kUserPatch;  // the editor shows every index
+  plot_.emplace(Editor(PlotStyle::kLines));  // the editor shows every index
   Plot(299, 0);
   Plot(300, 32767);
   EXPECT_EQ(Lit(299, 99), 11);
   EXPECT_EQ(Lit(300, 17), 11);
-  state_.colours.plot_style = 2;
+  plot_.emplace(Editor(PlotStyle::kDots));
   Plot(310, 32767);
   EXPECT_EQ(LitInColumn(310), 1);
-  state_.colours.plot_style = 3;
+  plot_.emplace(Editor(PlotStyle::kBars));
   Plot(312, 32767);
   EXPECT_EQ(LitInColumn(312), 99 - 17 + 1);
 }

@@ -64,10 +64,10 @@ Viewing View(Language language, std::string_view keys) {
   testing::TestPlatform test;
   RecordingKeyboard keyboard(test, keys);
   Platform platform{test.text, test.graphics, keyboard, test.clock};
-  ProgramState state;
+  const ColourSettings colours;
   Viewing viewing;
   try {
-    HelpViewer(state, platform, language);
+    HelpViewer(colours, platform, language);
   } catch (const KeyScriptEnded&) {
     viewing.ran_out = true;
   }

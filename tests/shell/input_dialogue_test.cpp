@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "state/program_state.h"
 #include "support/golden.h"
 #include "support/test_platform.h"
 
@@ -12,39 +13,47 @@ struct LineCase {
   const char* line;
   const char* name1;
   const char* name2;
-  Real weight;
+  CombineMode mode;
+  Real weight;  // the mixing weight, 50 unless mixing with another
   uint16_t repeat;
 };
 
-TEST(ParseInputLine, MarksNamesWeightAndRepeat) {
+constexpr CombineMode kMix = CombineMode::kMix;
+
+TEST(ParseInputLine, MarksNamesCombinationAndRepeat) {
   const LineCase cases[] = {
-      {"wave", "wave", "", 50, 1},
-      {"wave wave2", "wave", "wave2", 50, 1},
-      {"wave wave2 100", "wave", "wave2", 100, 1},
-      {"wave wave2 -100", "wave", "wave2", -100, 1},
-      {"wave wave2 +", "wave", "wave2", 200, 1},
-      {"wave wave2+", "wave", "wave2200", 50, 1},  // the mark is part of the name
-      {"wave wave2 >", "wave", "wave2", 300, 1},
-      {"wave wave2 <", "wave", "wave2", 400, 1},
-      {"wave wave2 + +", "wave", "wave2", 200, 1},  // only the first "+" becomes 200
-      {"wave - 30", "wave", "wave", 30, 1},
-      {"-", "sonoflet", "", 50, 1},
-      {"wave ", "wave", "", 50, 1},  // one trailing blank goes
-      {"a  b", "a", "", 0, 1},       // a second blank makes an empty name
-      {"a b 12.5 3", "a", "b", 12.5, 3},
-      {"a b 50 3 9", "a", "b", 50, 3},
-      {"a b x 3", "a", "b", 0, 3},  // not a number gives 0
-      {"a b 50 65535", "a", "b", 50, 65535},
-      {"a b 50 0", "a", "b", 50, 1},  // repeat numbers outside 1..65,535 count as 1
-      {"a b 50 -2", "a", "b", 50, 1},
-      {"a b 50 65536", "a", "b", 50, 1},
-      {"a b 50 x", "a", "b", 50, 1},
+      {"wave", "wave", "", kMix, 50, 1},
+      {"wave wave2", "wave", "wave2", kMix, 50, 1},
+      {"wave wave2 100", "wave", "wave2", kMix, 100, 1},
+      {"wave wave2 -100", "wave", "wave2", kMix, -100, 1},
+      {"wave wave2 +", "wave", "wave2", CombineMode::kAppend, 50, 1},
+      {"wave wave2+", "wave", "wave2200", kMix, 50, 1},  // the mark is part of the name
+      {"wave wave2 >", "wave", "wave2", CombineMode::kVolume, 50, 1},
+      {"wave wave2 <", "wave", "wave2", CombineMode::kAbsoluteVolume, 50, 1},
+      {"wave wave2 + +", "wave", "wave2", CombineMode::kAppend, 50, 1},  // the first "+" only
+      {"wave wave2 200", "wave", "wave2", CombineMode::kAppend, 50, 1},  // a mark's number
+      {"wave wave2 300 2", "wave", "wave2", CombineMode::kVolume, 50, 2},
+      {"wave wave2 150", "wave", "wave2", CombineMode::kLeaveOut, 50, 1},
+      {"wave wave2 <>", "wave", "wave2", CombineMode::kLeaveOut, 50, 1},  // 400300
+      {"wave - 30", "wave", "wave", kMix, 30, 1},
+      {"-", "sonoflet", "", kMix, 50, 1},
+      {"wave ", "wave", "", kMix, 50, 1},  // one trailing blank goes
+      {"a  b", "a", "", kMix, 0, 1},       // a second blank makes an empty name
+      {"a b 12.5 3", "a", "b", kMix, 12.5, 3},
+      {"a b 50 3 9", "a", "b", kMix, 50, 3},
+      {"a b x 3", "a", "b", kMix, 0, 3},  // not a number gives 0
+      {"a b 50 65535", "a", "b", kMix, 50, 65535},
+      {"a b 50 0", "a", "b", kMix, 50, 1},  // repeat numbers outside 1..65,535 count as 1
+      {"a b 50 -2", "a", "b", kMix, 50, 1},
+      {"a b 50 65536", "a", "b", kMix, 50, 1},
+      {"a b 50 x", "a", "b", kMix, 50, 1},
   };
   for (const auto& c : cases) {
     const InputNames input = ParseInputLine(c.line);
     EXPECT_EQ(input.input_name1, c.name1) << c.line;
     EXPECT_EQ(input.input_name2, c.name2) << c.line;
-    EXPECT_EQ(input.mix_weight, c.weight) << c.line;
+    EXPECT_EQ(input.combination.mode, c.mode) << c.line;
+    EXPECT_EQ(input.combination.mix_weight, c.weight) << c.line;
     EXPECT_EQ(input.repeat_count, c.repeat) << c.line;
   }
 }
@@ -56,9 +65,10 @@ TEST(EnterInputNames, ShowsTheHelpInBothLanguagesAndReadsTheLine) {
     state.language = language;
     state.patch.patch_name = "out";
     test.keyboard.Type("\"a b 20\" Enter");
-    EXPECT_EQ(EnterInputNames(state, test.platform), InputAnswer::kLoad);
+    EXPECT_EQ(EnterInputNames(state.input, state.patch, state.language, test.platform),
+              InputAnswer::kLoad);
     EXPECT_EQ(state.input.input_name2, "b");
-    EXPECT_EQ(state.input.mix_weight, 20);
+    EXPECT_EQ(state.input.combination.mix_weight, 20);
     // The help block and the label as the golden screen shows them, the answer from
     // column 30.
     const testing::GoldenScreen golden(language == Language::kEnglish ? "input_names.en"
@@ -86,7 +96,8 @@ TEST(EnterInputNames, DefaultMenuAndSameFile) {
     state.patch.patch_name = "out";
     state.patch.last_patch_name = "bell";
     test.keyboard.Type(c.keys);
-    EXPECT_EQ(EnterInputNames(state, test.platform), c.answer) << c.keys;
+    EXPECT_EQ(EnterInputNames(state.input, state.patch, state.language, test.platform), c.answer)
+        << c.keys;
     EXPECT_EQ(state.input.input_name1, c.name1) << c.keys;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "scratch_cwd.h"
+#include "state/program_state.h"
 #include "support/parameter_bytes.h"
 
 namespace sonoflet {
@@ -17,7 +18,7 @@ ProgramState WithArguments(std::vector<std::string> arguments) {
 
 TEST_F(ParameterFile, NumbersOnTheCommandLineReplaceTheDefaults) {
   auto state = WithArguments({"2.5", "$10", "", "x", "300"});
-  ReadCommandLine(state);
+  ReadCommandLine(state.command_line, state.patch);
   EXPECT_EQ(state.patch.patch_length, 2.5L);
   EXPECT_EQ(state.patch.patch_parameters[0], 16);
   EXPECT_EQ(state.patch.patch_parameters[1], 0);  // empty: default stays
@@ -26,9 +27,9 @@ TEST_F(ParameterFile, NumbersOnTheCommandLineReplaceTheDefaults) {
   EXPECT_EQ(state.patch.patch_parameters[6], 63);  // default
 
   auto out_of_range = WithArguments({"1", "65536"});
-  EXPECT_THROW(ReadCommandLine(out_of_range), RunTimeError);
+  EXPECT_THROW(ReadCommandLine(out_of_range.command_line, out_of_range.patch), RunTimeError);
   auto negative = WithArguments({"1", "-1"});
-  EXPECT_THROW(ReadCommandLine(negative), RunTimeError);
+  EXPECT_THROW(ReadCommandLine(negative.command_line, negative.patch), RunTimeError);
 }
 
 TEST_F(ParameterFile, TheWrittenFileHoldsTheRoundedLengthAndTheParameters) {
@@ -37,14 +38,14 @@ TEST_F(ParameterFile, TheWrittenFileHoldsTheRoundedLengthAndTheParameters) {
   for (auto [length, word] : lengths) {
     ProgramState state;
     state.patch.patch_length = length;
-    WriteParameterFile(state, "");
+    WriteParameterFile(state.command_line, state.patch, "");
     EXPECT_EQ(scratch_.ReadBytes("sonoflet.def"),
               testing::ParameterFileBytes(word, kDefaultPatchParameters))
         << static_cast<double>(length);
   }
   ProgramState state;
   state.patch.patch_length = 65535.5L;
-  EXPECT_THROW(WriteParameterFile(state, ""), RunTimeError);
+  EXPECT_THROW(WriteParameterFile(state.command_line, state.patch, ""), RunTimeError);
 }
 
 TEST_F(ParameterFile, ReadingTakesTheWordsAndAShortFileIsAnError) {
@@ -53,19 +54,19 @@ TEST_F(ParameterFile, ReadingTakesTheWordsAndAShortFileIsAnError) {
     parameters[i] = static_cast<uint16_t>(i * 300);
   scratch_.WriteBytes("mine.def", testing::ParameterFileBytes(7, parameters));
   ProgramState state;
-  ReadParameterFile(state, "(mine");
+  ReadParameterFile(state.patch, "(mine");
   EXPECT_EQ(state.patch.patch_length, 7.0L);
   EXPECT_EQ(state.patch.patch_parameters, parameters);
 
   ProgramState untouched;
-  ReadParameterFile(untouched, "(absent");
+  ReadParameterFile(untouched.patch, "(absent");
   EXPECT_EQ(untouched.patch.patch_parameters, kDefaultPatchParameters);
 
   auto bytes = testing::ParameterFileBytes(7, parameters);
   bytes.resize(39);
   scratch_.WriteBytes("short.def", bytes);
   try {
-    ReadParameterFile(state, "(short");
+    ReadParameterFile(state.patch, "(short");
     FAIL() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.status(), 100);
@@ -106,7 +107,7 @@ TEST_F(ParameterFile, AnOpeningMarkReadsTheNamedFileAndIgnoresTheRest) {
   parameters[18] = 99;
   scratch_.WriteBytes("sonoflet.def", testing::ParameterFileBytes(3, parameters));
   auto state = WithArguments({"(", "5"});
-  ReadCommandLine(state);
+  ReadCommandLine(state.command_line, state.patch);
   EXPECT_EQ(state.patch.patch_length, 3.0L);
   EXPECT_EQ(state.patch.patch_parameters[18], 99);
   EXPECT_EQ(state.patch.patch_parameters[0], 0);
