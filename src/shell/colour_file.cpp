@@ -3,17 +3,29 @@
 #include <array>
 
 #include "base/checked.h"
+#include "base/codepage.h"
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/screen_text.h"
 
 namespace sonoflet {
 
+Language LanguageOfLocale(std::string_view locale) {
+  return locale.starts_with("en") ? Language::kEnglish : Language::kDanish;
+}
+
+std::string FindColourFile(const std::string& user_colour_file) {
+  if (FileExists(kColourFileName)) return kColourFileName;
+  if (std::string user = Cp865FileName(user_colour_file); FileExists(user)) return user;
+  return {};
+}
+
 void ReadColourFile(ProgramState& state) {
-  state.language = Language::kDanish;
+  state.language = LanguageOfLocale(state.surroundings.locale);
   state.colours = ColourSettings{};
-  if (!FileExists(kColourFileName)) return;
-  TextFileReader file(kColourFileName);
+  const std::string file_name = FindColourFile(state.surroundings.user_colour_file);
+  if (file_name.empty()) return;
+  TextFileReader file(file_name);
   std::array<uint8_t*, 7> settings = {
       &state.colours.unused_first_line, &state.colours.text_background,
       &state.colours.text_colour,       &state.colours.background_colour,
@@ -26,7 +38,7 @@ void ReadColourFile(ProgramState& state) {
     *setting = CheckedNarrow<uint8_t>(ReadInteger(line), "colour file value");
   }
   const std::string language = Cut(file.ReadLine(), 40);
-  if (language == "English") state.language = Language::kEnglish;
+  state.language = language == "English" ? Language::kEnglish : Language::kDanish;
 }
 
 }  // namespace sonoflet

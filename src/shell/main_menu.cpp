@@ -67,7 +67,8 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
   state.basic_shapes.power1 = state.basic_shapes.power2 = 0.0L;
   state.stream.sample_value = 0;
   state.stream.sample_index = 0;
-  ShowMainMenu(platform.text, state.language, !FindHelpFile(state.language).empty());
+  ShowMainMenu(platform.text, state.language,
+               !FindHelpFile(state.language, state.surroundings.help_directories).empty());
 
   uint8_t code = 0;
   do {

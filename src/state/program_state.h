@@ -7,11 +7,13 @@
 #include "state/patch_settings.h"
 #include "state/sample_stream.h"
 #include "state/settings.h"
+#include "state/surroundings.h"
 #include "state/wave.h"
 
 namespace sonoflet {
 
 struct ProgramState {
+  Surroundings surroundings;
   Language language = Language::kDanish;
   ColourSettings colours;
   CommandLine command_line;

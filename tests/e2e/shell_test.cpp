@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 
@@ -41,6 +43,49 @@ TEST(MainMenu, ShowsTheMenuInDanishAndAfterF8InEnglish) {
   const bool english_help = english[15] == "  <F7>  Read help file.";
   EXPECT_EQ(english[english_help ? 17 : 15], "  <F8>  Dansk skærmdialog.");
   EXPECT_EQ(english[english_help ? 19 : 17], "  <ESC> Exit program.");
+}
+
+// Without a colour file the locale chooses the language; a colour file, in the current
+// folder or in the user's configuration folder, decides with its last line.
+TEST(MainMenu, TheLanguageFollowsTheLocaleUnlessAColourFileSaysOtherwise) {
+  const std::string english_file = "0\n1\n15\n0\n12\n11\n1\nEnglish\n";
+  const std::string danish_file = "0\n1\n15\n0\n12\n11\n1\nDansk\n";
+  struct Case {
+    const char* lang;
+    std::string here;    // empty: no colour file in the current folder
+    std::string config;  // empty: none under XDG_CONFIG_HOME
+    bool english;
+  };
+  const Case cases[] = {
+      {"en_GB.UTF-8", "", "", true},
+      {"da_DK.UTF-8", "", "", false},
+      {"C", "", "", false},
+      {"en_GB.UTF-8", danish_file, "", false},
+      {"C", english_file, "", true},
+      {"da_DK.UTF-8", "", english_file, true},
+      {"en_GB.UTF-8", "", danish_file, false},
+      {"C", danish_file, english_file, false},  // the current folder's file comes first
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    ScratchDirectory config;
+    if (!c.here.empty()) dir.Write("sonoflet.col", c.here);
+    if (!c.config.empty()) {
+      std::filesystem::create_directory(config.path() / "sonoflet");
+      config.Write("sonoflet/sonoflet.col", c.config);
+    }
+    const auto result = RunSonoflet(dir, {"--ui=headless", "--keys=@text=menu.txt Esc"},
+                                    {"LC_ALL", "LC_MESSAGES", std::string("LANG=") + c.lang,
+                                     "XDG_CONFIG_HOME=" + config.path().string()});
+    EXPECT_EQ(result.status, 9) << result.standard_error;
+    const auto menu = SplitLines(dir.Read("menu.txt"));
+    ASSERT_EQ(menu.size(), 25u);
+    const char* expected =
+        c.english ? "  <F2>  Sine modulation with multiple overtones."
+                  : "  <F2>  Sinusmodulation med akkumulerede overtoner og afledninger.";
+    EXPECT_EQ(menu[5], expected) << c.lang << (c.here.empty() ? "" : ", a file here")
+                                 << (c.config.empty() ? "" : ", a file in the user's folder");
+  }
 }
 
 TEST(MainMenu, F5AndEscapeWriteTheParameterFileAndEndWithZeroAndNine) {

@@ -20,6 +20,7 @@ namespace sonoflet::testing {
 struct RunResult {
   int status = -1;
   std::string standard_error;
+  std::string standard_output;
 };
 
 // A scratch directory, removed with its files at the end of the test.
@@ -82,18 +83,32 @@ inline std::string SourceDirectory() {
   return path != nullptr ? path : ".";
 }
 
-// Runs the program with these arguments (front-end options first) in `directory`.
-inline RunResult RunSonoflet(const ScratchDirectory& directory,
-                             const std::vector<std::string>& arguments) {
+// Runs `program` with these arguments (front-end options first) in `directory`.
+// `environment` changes the program's environment: "NAME=VALUE" sets a variable, a
+// plain "NAME" removes it.
+inline RunResult RunProgramAt(const std::string& program, const ScratchDirectory& directory,
+                              const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment = {}) {
   const std::filesystem::path error_file = directory.path() / ".stderr";
+  const std::filesystem::path output_file = directory.path() / ".stdout";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.path().c_str()) != 0) _exit(127);
     std::FILE* err = std::freopen(error_file.c_str(), "w", stderr);
     (void)err;
+    std::FILE* out = std::freopen(output_file.c_str(), "w", stdout);
+    (void)out;
     std::FILE* in = std::freopen("/dev/null", "r", stdin);
     (void)in;
-    std::vector<std::string> args = {ProgramPath()};
+    for (const std::string& change : environment) {
+      const auto equals = change.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(change.c_str());
+      } else {
+        setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+      }
+    }
+    std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -106,8 +121,17 @@ inline RunResult RunSonoflet(const ScratchDirectory& directory,
   RunResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   result.standard_error = directory.Read(".stderr");
+  result.standard_output = directory.Read(".stdout");
   std::filesystem::remove(error_file);
+  std::filesystem::remove(output_file);
   return result;
+}
+
+// Runs the program under test; see RunProgramAt.
+inline RunResult RunSonoflet(const ScratchDirectory& directory,
+                             const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment = {}) {
+  return RunProgramAt(ProgramPath(), directory, arguments, environment);
 }
 
 // Runs the headless program with a key script; extra arguments come after it.
