@@ -184,6 +184,15 @@ TEST(ExitStatus, EachWayOfEndingHasItsStatus) {
   }
 }
 
+TEST(ExitStatus, DashHAlonePrintsTheUsageAndWritesNothing) {
+  ScratchDirectory dir;
+  const auto result = RunSonoflet(dir, {"-h"});
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_output.rfind("usage: sonoflet", 0), 0u) << result.standard_output;
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(ExitStatus, AShortParameterFileIsAReadError) {
   ScratchDirectory dir;
   auto bytes = ParameterFileBytes(1);
