@@ -47,7 +47,7 @@ TEST_F(Installed, PutsTheProgramsHelpFilesAndManualPagesUnderThePrefix) {
     EXPECT_EQ(ReadFile(prefix_ / "share" / "sonoflet" / name), ReadFile(source / name)) << name;
   }
   const bool have_groff = std::system("command -v groff > /dev/null 2>&1") == 0;
-  for (const char* page : {"sonoflet.1"}) {
+  for (const char* page : {"sonoflet.1", "sonoflet-session.1"}) {
     const fs::path manual = prefix_ / "share" / "man" / "man1" / page;
     ASSERT_TRUE(fs::exists(manual)) << page;
     const std::string text = ReadFile(manual);
