@@ -601,6 +601,32 @@ TEST_F(WindowTest, TheInstalledProgramOpensItsWindowFromAnEmptyFolder) {
   EXPECT_EQ(program.Wait(), 9) << empty.Read(".stderr");
 }
 
+// At a prompt the text cursor blinks: the bottom scan line of the cell after the typed
+// name (column 34, row 3) shows the text colour and the background in turn. (That the
+// window equals the headless shot, cursor and all, is WindowShotTest's name prompt.)
+TEST_F(WindowTest, TheTextCursorBlinksAtThePrompt) {
+  WindowProgram program(*x_, directory_, {});
+  ASSERT_FALSE(program.Window().empty());
+  program.Keys("F1");
+  program.Type("bell");
+  bool saw_cursor = false;
+  bool saw_background = false;
+  const auto end = Clock::now() + 15s;
+  while (!(saw_cursor && saw_background) && Clock::now() < end) {
+    const auto window = WindowImage(*x_, program, directory_.path() / "window.png");
+    if (!window) continue;
+    const Placement p = PlaceIn(window->width, window->height, 640, 400);
+    const int x = p.x + (33 * 8 + 4) * p.scale;
+    const int y = p.y + (2 * 16 + 15) * p.scale;
+    const std::string pixel =
+        window->rgb.substr(3 * static_cast<std::size_t>(y * window->width + x), 3);
+    saw_cursor = saw_cursor || pixel == std::string("\xFF\xFF\xFF", 3);          // white text
+    saw_background = saw_background || pixel == std::string("\x00\x00\xAA", 3);  // on blue
+  }
+  EXPECT_TRUE(saw_cursor) << "the cursor was never shown";
+  EXPECT_TRUE(saw_background) << "the cursor never blinked off";
+}
+
 TEST(WindowWithoutDisplay, EndsWithStatusOne) {
   struct Case {
     const char* display;  // nullptr: not set
