@@ -30,9 +30,11 @@ function(sonoflet_test name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60)
   # The environment is set by a file read after the discovered tests: a list value
-  # given to gtest_discover_tests as a property would be split into its items.
+  # given to gtest_discover_tests as a property would be split into its items. The
+  # locale and the configuration folder are fixed, so that the developer's own language
+  # and colour file do not reach the program under test.
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(GENERATE OUTPUT ${environment_file} CONTENT
-       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\nendif()\n")
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/tests/no-config\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()

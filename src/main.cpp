@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "platform/environment.h"
 #include "platform/frontend/exit_dumps.h"
 #include "platform/frontend/front_end.h"
 #include "platform/headless/headless_front_end.h"
@@ -69,6 +70,22 @@ std::variant<std::vector<sonoflet::ScriptItem>, std::string> LoadScript(
     return "bad key script: " + error->message;
   }
   return std::get<std::vector<sonoflet::ScriptItem>>(std::move(parsed));
+}
+
+// The installed help files: relative to the program first, so that an installation
+// works wherever it is put, then under the prefix it was built for.
+sonoflet::Surroundings ReadSurroundings() {
+  using namespace sonoflet;
+  Surroundings surroundings;
+  if (const std::string program = ProgramDirectory(); !program.empty()) {
+    surroundings.help_directories.push_back(program + SONOFLET_DATA_DIR_FROM_PROGRAM);
+  }
+  surroundings.help_directories.emplace_back(SONOFLET_DATA_DIR);
+  if (const std::string config = UserConfigDirectory(); !config.empty()) {
+    surroundings.user_colour_file = config + "/sonoflet/sonoflet.col";
+  }
+  surroundings.locale = MessagesLocale();
+  return surroundings;
 }
 
 }  // namespace
@@ -137,6 +154,7 @@ int main(int argc, char** argv) {
   }
 
   auto state = std::make_unique<ProgramState>();
+  state->surroundings = ReadSurroundings();
   Platform platform{text, graphics, *front_end, *front_end};
   int status = 0;
   std::string report;

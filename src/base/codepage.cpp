@@ -82,6 +82,12 @@ std::string FileNameFromCp865(std::string_view cp865) {
   return out;
 }
 
+std::string Cp865FileName(std::string_view utf8_path) {
+  std::string cp865 = Utf8ToCp865(utf8_path);
+  if (FileNameFromCp865(cp865) != utf8_path) return {};
+  return cp865;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
     const Utf8Character decoded = DecodeUtf8(bytes);

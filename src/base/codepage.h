@@ -22,6 +22,9 @@ std::string Cp865ToUtf8(std::string_view cp865);
 std::string Utf8ToCp865(std::string_view utf8);
 // File names go to the file system as UTF-8; control codes stay as they are.
 std::string FileNameFromCp865(std::string_view cp865);
+// A file-system path (UTF-8) as the program names files, so that FileNameFromCp865 gives
+// it back; empty when it is empty or not valid UTF-8, or has a character without a CP865 code.
+std::string Cp865FileName(std::string_view utf8_path);
 
 // A text file's bytes (help files, colour file): valid UTF-8 is decoded, anything else
 // is taken as CP865 already.

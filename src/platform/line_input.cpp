@@ -4,10 +4,14 @@ namespace sonoflet {
 
 std::string ReadLine(TextScreen& screen, Keyboard& keyboard, std::size_t max_length) {
   std::string line;
+  // When a key read ends the program (a closed window, a key script that ran out) the
+  // cursor stays shown: the last screen is the prompt as the user saw it.
+  screen.ShowCursor(true);
   for (;;) {
     const Key key = ReadWholeKey(keyboard);
     if (key.extended) continue;
     if (key.code == 13) {
+      screen.ShowCursor(false);
       screen.WriteLine();
       return line;
     }

@@ -27,6 +27,12 @@ void TextScreen::GotoXY(int column, int row) {
   ++revision_;
 }
 
+void TextScreen::ShowCursor(bool shown) {
+  if (shown == cursor_shown_) return;
+  cursor_shown_ = shown;
+  ++revision_;
+}
+
 void TextScreen::LineFeed() {
   if (row_ < kRows) {
     ++row_;

@@ -33,6 +33,10 @@ class TextScreen {
   void GotoXY(int column, int row);
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
+  // Whether the cursor is shown: while the program waits for typed input at it, so the
+  // user sees where the typing goes. Hidden otherwise (menus, key waits, help pages).
+  void ShowCursor(bool shown);
+  bool CursorShown() const { return cursor_shown_; }
 
   // Writes CP865 text at the cursor. CR returns to column 1, LF moves down a row,
   // Backspace moves left, BEL is silent; other codes are shown as glyphs.
@@ -59,6 +63,7 @@ class TextScreen {
   uint8_t attribute_ = 0x07;
   int column_ = 1;
   int row_ = 1;
+  bool cursor_shown_ = false;
   uint64_t revision_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "session/child_process.h"
@@ -102,10 +103,16 @@ PlayResult PlayScale(const std::filesystem::path& patch,
     const std::vector<uint8_t> song = MidiFileBytes(ScaleSong());
     WriteWholeFile(midi, std::string_view(reinterpret_cast<const char*>(song.data()), song.size()));
 
-    ChildOptions quiet_input;
-    quiet_input.no_input = true;
+    // TiMidity++ tells of every file it plays and of the system's configuration files
+    // it misses; that is shown only when it cannot play.
+    ChildOptions quiet;
+    quiet.no_input = true;
+    quiet.output_file = (folder.path() / "timidity.log").string();
     const ChildResult played =
-        RunChild(TimidityArguments(config.string(), midi.string(), wav_file), quiet_input);
+        RunChild(TimidityArguments(config.string(), midi.string(), wav_file), quiet);
+    std::ifstream log(*quiet.output_file, std::ios::binary);
+    result.player_output.assign(std::istreambuf_iterator<char>(log),
+                                std::istreambuf_iterator<char>());
     if (!played.started) {
       result.message = played.start_error + " (install TiMidity++: tools/install-deps)";
     } else if (played.signal == SIGINT || played.signal == SIGTERM) {

@@ -57,11 +57,14 @@ enum class PlayOutcome { kPlayed, kStopped, kPlayerFailed };
 
 struct PlayResult {
   PlayOutcome outcome = PlayOutcome::kPlayerFailed;
-  std::string message;  // what went wrong, for the user
+  std::string message;        // what went wrong, for the user
+  std::string player_output;  // what the player said, kept for when it failed
 };
 
 // Plays the scale with the patch (a path to an existing patch file) through the
-// `timidity` found in PATH, to the sound device or to `wav_file`.
+// `timidity` found in PATH, to the sound device or to `wav_file`. The player's own
+// output (standard output and standard error) does not reach the terminal; it is in
+// the result.
 PlayResult PlayScale(const std::filesystem::path& patch,
                      const std::optional<std::string>& wav_file);
 

@@ -180,6 +180,10 @@ bool PlayLastPatch(const SessionOptions& options) {
       Say("the scale was stopped");
       return true;
     case PlayOutcome::kPlayerFailed:
+      std::fputs(played.player_output.c_str(), stderr);
+      if (!played.player_output.empty() && played.player_output.back() != '\n') {
+        std::fputc('\n', stderr);
+      }
       Say(played.message);
       return false;
   }

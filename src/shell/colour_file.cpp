@@ -3,17 +3,29 @@
 #include <array>
 
 #include "base/checked.h"
+#include "base/codepage.h"
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/screen_text.h"
 
 namespace sonoflet {
 
-void ReadColourFile(ColourSettings& colours, Language& language) {
-  language = Language::kDanish;
+Language LanguageOfLocale(std::string_view locale) {
+  return locale.starts_with("en") ? Language::kEnglish : Language::kDanish;
+}
+
+std::string FindColourFile(const std::string& user_colour_file) {
+  if (FileExists(kColourFileName)) return kColourFileName;
+  if (std::string user = Cp865FileName(user_colour_file); FileExists(user)) return user;
+  return {};
+}
+
+void ReadColourFile(ColourSettings& colours, Language& language, const Surroundings& surroundings) {
+  language = LanguageOfLocale(surroundings.locale);
   colours = ColourSettings{};
-  if (!FileExists(kColourFileName)) return;
-  TextFileReader file(kColourFileName);
+  const std::string file_name = FindColourFile(surroundings.user_colour_file);
+  if (file_name.empty()) return;
+  TextFileReader file(file_name);
   // Only the first 40 characters count; a comment may follow the number after a blank.
   const auto read_number = [&file] {
     std::string line = Cut(file.ReadLine(), 40);
@@ -27,7 +39,7 @@ void ReadColourFile(ColourSettings& colours, Language& language) {
   // Kept as read: a number other than the three styles draws as bars.
   colours.plot_style = static_cast<PlotStyle>(read_number());
   const std::string language_line = Cut(file.ReadLine(), 40);
-  if (language_line == "English") language = Language::kEnglish;
+  language = language_line == "English" ? Language::kEnglish : Language::kDanish;
 }
 
 }  // namespace sonoflet

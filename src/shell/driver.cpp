@@ -186,7 +186,7 @@ void TakePatchNameAnswer(PatchSettings& patch, const std::string& answer) {
 }
 
 void StartUp(ProgramState& state, Platform& platform, const std::vector<std::string>& arguments) {
-  ReadColourFile(state.colours, state.language);
+  ReadColourFile(state.colours, state.language, state.surroundings);
   ClearTextScreen(state.colours, platform.text);
   state.patch.last_patch_name = kDefaultName;
   state.editor.effect_parameter = 0.0L;

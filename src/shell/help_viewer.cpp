@@ -1,6 +1,7 @@
 #include "shell/help_viewer.h"
 
 #include <string_view>
+#include <vector>
 
 #include "base/codepage.h"
 #include "platform/files.h"
@@ -20,37 +21,29 @@ constexpr Bilingual kContinuePrompt = {
     "                                    Press a key to continue...      ",
     "                                    Tryk en tast for at fortsætte..."};
 
-// The file in `directory` (UTF-8, as the build gives it) as a program file name, or an
-// empty text when the directory cannot be written in the program's code page.
-std::string InDirectory(std::string_view directory, const char* name) {
-  std::string utf8(directory);
-  if (utf8.empty()) return {};
-  if (utf8.back() != '/') utf8 += '/';
-  utf8 += name;
-  std::string cp865 = Utf8ToCp865(utf8);
-  if (FileNameFromCp865(cp865) != utf8) return {};
-  return cp865;
-}
-
 }  // namespace
 
 const char* HelpFileName(Language language) {
   return language == Language::kDanish ? "sonoflet.txt" : "sonoflet.eng";
 }
 
-std::string FindHelpFile(Language language) {
+std::string FindHelpFile(Language language, const std::vector<std::string>& directories) {
   const char* name = HelpFileName(language);
   if (FileExists(name)) return name;
-#ifdef SONOFLET_DATA_DIR
-  if (std::string installed = InDirectory(SONOFLET_DATA_DIR, name); FileExists(installed)) {
-    return installed;
+  for (const std::string& directory : directories) {
+    if (directory.empty()) continue;
+    const std::string separator = directory.back() == '/' ? "" : "/";
+    if (std::string installed = Cp865FileName(directory + separator + name);
+        FileExists(installed)) {
+      return installed;
+    }
   }
-#endif
   return {};
 }
 
-void HelpViewer(const ColourSettings& colours, Platform& platform, Language language) {
-  const std::string file_name = FindHelpFile(language);
+void HelpViewer(const ColourSettings& colours, const Surroundings& surroundings, Platform& platform,
+                Language language) {
+  const std::string file_name = FindHelpFile(language, surroundings.help_directories);
   if (file_name.empty()) return;
   TextFileReader file(file_name);
   TextScreen& screen = platform.text;

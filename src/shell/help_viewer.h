@@ -2,9 +2,11 @@
 // F7: the help file of the current language, shown page by page on the text screen.
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "state/settings.h"
+#include "state/surroundings.h"
 
 namespace sonoflet {
 
@@ -12,13 +14,15 @@ namespace sonoflet {
 const char* HelpFileName(Language language);
 
 // Where the help file of a language is found: in the current directory first, then in
-// the installed data directory. An empty text when it is in neither.
-std::string FindHelpFile(Language language);
+// each of `directories` (UTF-8) in turn. An empty text when it is in none; a directory
+// whose path the program cannot name (a character without a CP865 code) is passed over.
+std::string FindHelpFile(Language language, const std::vector<std::string>& directories);
 
 // F7: shows the help file of the language. A line that begins with a form feed starts a
 // new page: the viewer asks for a key first, and Escape there ends the viewing. After
 // the last line it waits for one more key without a prompt. Without the file it
 // returns at once.
-void HelpViewer(const ColourSettings& colours, Platform& platform, Language language);
+void HelpViewer(const ColourSettings& colours, const Surroundings& surroundings, Platform& platform,
+                Language language);
 
 }  // namespace sonoflet

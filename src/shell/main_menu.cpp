@@ -65,7 +65,8 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
   state.basic_shapes = BasicShapeSettings{};
   state.basic_shapes.asymmetry1 = state.basic_shapes.asymmetry2 = 0.0L;
   state.basic_shapes.power1 = state.basic_shapes.power2 = 0.0L;
-  ShowMainMenu(platform.text, state.language, !FindHelpFile(state.language).empty());
+  ShowMainMenu(platform.text, state.language,
+               !FindHelpFile(state.language, state.surroundings.help_directories).empty());
 
   uint8_t code = 0;
   do {
@@ -77,7 +78,7 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
   if (code == '8') {
     state.language = IsEnglish(state.language) ? Language::kDanish : Language::kEnglish;
   }
-  if (code == '7') HelpViewer(state.colours, platform, state.language);
+  if (code == '7') HelpViewer(state.colours, state.surroundings, platform, state.language);
   return code;
 }
 

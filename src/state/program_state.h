@@ -6,11 +6,13 @@
 #include "state/generator_settings.h"
 #include "state/patch_settings.h"
 #include "state/settings.h"
+#include "state/surroundings.h"
 #include "state/wave.h"
 
 namespace sonoflet {
 
 struct ProgramState {
+  Surroundings surroundings;
   Language language = Language::kDanish;
   ColourSettings colours;
   CommandLine command_line;

@@ -95,6 +95,8 @@ class Console {
   const Cell& CellAt(int column, int row) const {
     return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
   }
+  int CursorColumn() const { return column_; }
+  int CursorRow() const { return row_; }
 
  private:
   void LineFeed() {
@@ -891,8 +893,12 @@ TEST(Sequences, NameAnswersGiveTheFileAndTheRootFrequency) {
   EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 " + std::string(40, 'x') + "\r\n");
 }
 
+// Whether a screen waits for typed input: then the shot shows the cursor where the
+// model's cursor stands, as the two bottom scan lines of the cell in its text colour.
+enum class Typing { kNo, kAtTheCursor };
+
 // The pixels of a text screen as the model has them, in the 8x16 console font.
-void ExpectTextPixels(const std::string& png, const Console& model) {
+void ExpectTextPixels(const std::string& png, const Console& model, Typing typing = Typing::kNo) {
   auto fonts = LoadConsoleFonts();
   ASSERT_TRUE(std::holds_alternative<ConsoleFonts>(fonts));
   const BitmapFont& font = std::get<ConsoleFonts>(fonts).font8x16;
@@ -906,7 +912,9 @@ void ExpectTextPixels(const std::string& png, const Console& model) {
       const auto glyph = font.Glyph(cell.code);
       for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 8; ++x) {
-          const bool ink = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+          const bool cursor = typing == Typing::kAtTheCursor && column == model.CursorColumn() &&
+                              row == model.CursorRow() && y >= 14;
+          const bool ink = cursor || ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1);
           const uint32_t expected =
               kVga[static_cast<std::size_t>(ink ? cell.text % 16 : cell.background % 8)];
           if (image.At((column - 1) * 8 + x, (row - 1) * 16 + y) != expected && ++wrong < 5) {
@@ -959,14 +967,14 @@ TEST(ColourScreens, TheColourFileColoursEveryTextScreen) {
     NamePrompt(model, kDanish, 1, "x");
     model.Answer("");
     AsymmetryEntry(model, kDanish, "40");
-    ExpectTextPixels((dir.path() / "asym.png").string(), model);
+    ExpectTextPixels((dir.path() / "asym.png").string(), model, Typing::kAtTheCursor);
     ParameterForm(model, kDanish, 1, kDefaultParameters);
     model.At(17, 2);
     model.Write("3");
-    ExpectTextPixels((dir.path() / "form.png").string(), model);
+    ExpectTextPixels((dir.path() / "form.png").string(), model, Typing::kAtTheCursor);
     model.Clear();
     OvertoneField(model, kDanish, 2, kOvertone, "2", false);
-    ExpectTextPixels((dir.path() / "overtone.png").string(), model);
+    ExpectTextPixels((dir.path() / "overtone.png").string(), model, Typing::kAtTheCursor);
     model.Clear();
     model.WriteLine("hjælp");
     ExpectTextPixels((dir.path() / "help.png").string(), model);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/golden.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
@@ -33,6 +35,49 @@ TEST(MainMenu, ShowsTheMenuInDanishAndAfterF8InEnglish) {
     if (shown[15] != golden[15]) golden.erase(golden.begin() + 14, golden.begin() + 16);
     golden.resize(25);
     EXPECT_EQ(shown, golden);
+  }
+}
+
+// Without a colour file the locale chooses the language; a colour file, in the current
+// folder or in the user's configuration folder, decides with its last line.
+TEST(MainMenu, TheLanguageFollowsTheLocaleUnlessAColourFileSaysOtherwise) {
+  const std::string english_file = "0\n1\n15\n0\n12\n11\n1\nEnglish\n";
+  const std::string danish_file = "0\n1\n15\n0\n12\n11\n1\nDansk\n";
+  struct Case {
+    const char* lang;
+    std::string here;    // empty: no colour file in the current folder
+    std::string config;  // empty: none under XDG_CONFIG_HOME
+    bool english;
+  };
+  const Case cases[] = {
+      {"en_GB.UTF-8", "", "", true},
+      {"da_DK.UTF-8", "", "", false},
+      {"C", "", "", false},
+      {"en_GB.UTF-8", danish_file, "", false},
+      {"C", english_file, "", true},
+      {"da_DK.UTF-8", "", english_file, true},
+      {"en_GB.UTF-8", "", danish_file, false},
+      {"C", danish_file, english_file, false},  // the current folder's file comes first
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    ScratchDirectory config;
+    if (!c.here.empty()) dir.Write("sonoflet.col", c.here);
+    if (!c.config.empty()) {
+      std::filesystem::create_directory(config.path() / "sonoflet");
+      config.Write("sonoflet/sonoflet.col", c.config);
+    }
+    const auto result = RunSonoflet(dir, {"--ui=headless", "--keys=@text=menu.txt Esc"},
+                                    {"LC_ALL", "LC_MESSAGES", std::string("LANG=") + c.lang,
+                                     "XDG_CONFIG_HOME=" + config.path().string()});
+    EXPECT_EQ(result.status, 9) << result.standard_error;
+    const auto menu = SplitLines(dir.Read("menu.txt"));
+    ASSERT_EQ(menu.size(), 25u);
+    const char* expected =
+        c.english ? "  <F2>  Sine modulation with multiple overtones."
+                  : "  <F2>  Sinusmodulation med akkumulerede overtoner og afledninger.";
+    EXPECT_EQ(menu[5], expected) << c.lang << (c.here.empty() ? "" : ", a file here")
+                                 << (c.config.empty() ? "" : ", a file in the user's folder");
   }
 }
 
@@ -124,6 +169,15 @@ TEST(ExitStatus, EachWayOfEndingHasItsStatus) {
       EXPECT_FALSE(dir.Exists("sonoflet.def"));
     }
   }
+}
+
+TEST(ExitStatus, DashHAlonePrintsTheUsageAndWritesNothing) {
+  ScratchDirectory dir;
+  const auto result = RunSonoflet(dir, {"-h"});
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_output.rfind("usage: sonoflet", 0), 0u) << result.standard_output;
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(ExitStatus, AShortParameterFileIsAReadError) {

@@ -32,6 +32,30 @@ TEST(Shots, TheTextScreenIs640x400InItsColours) {
   EXPECT_EQ(end.At(320, 200), 0x000000u);  // cleared light grey on black when leaving
 }
 
+// At a prompt the shot shows the text cursor after the typed text: the two bottom scan
+// lines of the cell in the text colour.
+TEST(Shots, ThePromptShowsTheTextCursorWhereTheTypingGoes) {
+  ScratchDirectory dir;
+  dir.Write("sonoflet.col", "0\n4\n14\n");  // yellow on red
+  const auto result = RunScript(dir, "F1 \"bell\" @shot=typing.png Enter @shot=asked.png");
+  EXPECT_EQ(result.status, 250);
+  const auto typing = ReadPng((dir.path() / "typing.png").string());
+  ASSERT_EQ(typing.width, 640);
+  // The name is typed from column 30 of row 3, so the cursor stands in column 34.
+  const int left = 33 * 8;
+  const int top = 2 * 16;
+  for (int x = left; x < left + 8; ++x) {
+    EXPECT_EQ(typing.At(x, top + 13), 0xAA0000u) << x;
+    EXPECT_EQ(typing.At(x, top + 14), 0xFFFF55u) << x;
+    EXPECT_EQ(typing.At(x, top + 15), 0xFFFF55u) << x;
+    EXPECT_EQ(typing.At(x + 8, top + 15), 0xAA0000u) << x;
+  }
+  // After Enter the cursor has moved on to the next question, and left row 3.
+  const auto asked = ReadPng((dir.path() / "asked.png").string());
+  ASSERT_EQ(asked.width, 640);
+  EXPECT_EQ(asked.At(left, top + 15), 0xAA0000u);
+}
+
 TEST(Shots, TheGraphicsScreenHasItsSizeAndBackground) {
   ScratchDirectory dir;
   dir.Write("sonoflet.col", "0\n1\n15\n9\n12\n11\n1\n");  // light blue graphics background

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "support/install.h"
 #include "support/run_program.h"
 
 // After the test headers: Xlib defines macros such as None that they use as names.
@@ -152,7 +153,8 @@ struct XClient {
 class WindowProgram {
  public:
   WindowProgram(const XServer& x, const ScratchDirectory& directory,
-                const std::vector<std::string>& arguments, const std::string& key_log = {})
+                const std::vector<std::string>& arguments, const std::string& key_log = {},
+                const std::string& program = ProgramPath())
       : x_(x) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -164,7 +166,7 @@ class WindowProgram {
       setenv("DISPLAY", x.display().c_str(), 1);
       unsetenv("WAYLAND_DISPLAY");
       if (!key_log.empty()) setenv("SONOFLET_KEY_LOG", key_log.c_str(), 1);
-      std::vector<std::string> args = {ProgramPath(), "--ui=window"};
+      std::vector<std::string> args = {program, "--ui=window"};
       args.insert(args.end(), arguments.begin(), arguments.end());
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -573,6 +575,56 @@ TEST_F(WindowTest, BlinkingTextBlinks) {
   RecordProperty("blinking_cpu_seconds_in_3s", std::to_string(blinking));
   std::printf("CPU while blinking: %.3f s in 3 s\n", blinking);
   EXPECT_LT(blinking, 0.3);
+}
+
+// Installed under a prefix of its own and run from an empty folder, the program finds
+// its window module and its help files: the window opens and offers F7, as the headless
+// run of the same installation shows it.
+TEST_F(WindowTest, TheInstalledProgramOpensItsWindowFromAnEmptyFolder) {
+  const auto build = BuildTree();
+  if (!build) GTEST_SKIP() << "the program under test is not in a build tree";
+  const std::filesystem::path prefix = directory_.path() / "usr";
+  const auto failure = InstallFailure(*build, prefix);
+  ASSERT_FALSE(failure) << *failure;
+  const std::string installed = (prefix / "bin" / "sonoflet").string();
+  ScratchDirectory empty;
+  const RunResult headless = RunProgramAt(
+      installed, empty, {"--ui=headless", "--keys=@text=menu.txt", "--shot=headless.png"});
+  ASSERT_EQ(headless.status, 250) << headless.standard_error;
+  EXPECT_NE(empty.Read("menu.txt").find("<F7>"), std::string::npos) << empty.Read("menu.txt");
+  std::filesystem::remove(empty.path() / "menu.txt");
+
+  WindowProgram program(*x_, empty, {}, {}, installed);
+  ASSERT_FALSE(program.Window().empty()) << empty.Read(".stderr");
+  EXPECT_TRUE(WindowShows(*x_, program, empty, "headless.png"));
+  ASSERT_TRUE(program.Close());
+  EXPECT_EQ(program.Wait(), 9) << empty.Read(".stderr");
+}
+
+// At a prompt the text cursor blinks: the bottom scan line of the cell after the typed
+// name (column 34, row 3) shows the text colour and the background in turn. (That the
+// window equals the headless shot, cursor and all, is WindowShotTest's name prompt.)
+TEST_F(WindowTest, TheTextCursorBlinksAtThePrompt) {
+  WindowProgram program(*x_, directory_, {});
+  ASSERT_FALSE(program.Window().empty());
+  program.Keys("F1");
+  program.Type("bell");
+  bool saw_cursor = false;
+  bool saw_background = false;
+  const auto end = Clock::now() + 15s;
+  while (!(saw_cursor && saw_background) && Clock::now() < end) {
+    const auto window = WindowImage(*x_, program, directory_.path() / "window.png");
+    if (!window) continue;
+    const Placement p = PlaceIn(window->width, window->height, 640, 400);
+    const int x = p.x + (33 * 8 + 4) * p.scale;
+    const int y = p.y + (2 * 16 + 15) * p.scale;
+    const std::string pixel =
+        window->rgb.substr(3 * static_cast<std::size_t>(y * window->width + x), 3);
+    saw_cursor = saw_cursor || pixel == std::string("\xFF\xFF\xFF", 3);          // white text
+    saw_background = saw_background || pixel == std::string("\x00\x00\xAA", 3);  // on blue
+  }
+  EXPECT_TRUE(saw_cursor) << "the cursor was never shown";
+  EXPECT_TRUE(saw_background) << "the cursor never blinked off";
 }
 
 TEST(WindowWithoutDisplay, EndsWithStatusOne) {

@@ -66,5 +66,18 @@ TEST(ReadLine, EchoesDeletesWithBackspaceAndCutsAtTheLimit) {
   EXPECT_EQ(ReadLine(p.text, p.keyboard, 40), "\x91\x9B\x86");
 }
 
+// The cursor shows where typing goes: while a line is read, and still when the keys
+// run out there (the program's last screen is the prompt), but not after Enter.
+TEST(ReadLine, ShowsTheCursorWhileItWaitsForTheLine) {
+  testing::TestPlatform p;
+  EXPECT_FALSE(p.text.CursorShown());
+  p.keyboard.Type("\"ab\"");
+  EXPECT_THROW(ReadLine(p.text, p.keyboard, 40), KeyScriptEnded);
+  EXPECT_TRUE(p.text.CursorShown());
+  p.keyboard.Type("Enter");
+  ReadLine(p.text, p.keyboard, 40);
+  EXPECT_FALSE(p.text.CursorShown());
+}
+
 }  // namespace
 }  // namespace sonoflet

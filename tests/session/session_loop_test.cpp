@@ -68,6 +68,9 @@ TEST(SessionLoop, PlaysTheScaleAfterF5AndCarriesTheParametersToTheNextRun) {
        "--keys=F6 Enter*19 \"5\" Enter F1 \"scale\" Enter Enter Enter Space \"*\" Enter F5",
        "--keys=F1 \"next\" Enter Enter Enter Space \"*\" Enter Esc", "--text-dump=screen.txt"});
   ASSERT_EQ(run.status, 0) << run.output;
+  // The session's own word only: none of TiMidity++'s lines about what it plays or the
+  // system configuration it misses.
+  EXPECT_EQ(run.output, "sonoflet-session: the scale with scale.pat is in scale.wav\n");
   EXPECT_EQ(folder.Read("sonoflet.cfg"), "0 next\r\n");
   parameters[19] = 5;
   EXPECT_EQ(folder.ReadBytes("sonoflet.def"), Words(parameters));
@@ -152,6 +155,17 @@ TEST(SessionLoop, APlayerThatCannotBeRunEndsTheSession) {
   EXPECT_EQ(run.status, 69) << run.output;
   EXPECT_NE(run.output.find("cannot run timidity"), std::string::npos) << run.output;
   EXPECT_EQ(folder.Read("sonoflet.cfg"), "0 tri\r\n");
+}
+
+TEST(SessionLoop, APlayerThatFailsIsHeardOut) {
+  ScratchDirectory folder;
+  const SessionRun run = RunSession(folder, {"--ui=headless", "--wav=missing/out.wav",
+                                             MakeBasicShapeThenF5("tri"), "--keys=Esc"});
+  EXPECT_EQ(run.status, 69) << run.output;
+  // TiMidity++'s own message names the file it could not write.
+  EXPECT_NE(run.output.find("missing/out.wav"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("sonoflet-session: timidity ended with status"), std::string::npos)
+      << run.output;
 }
 
 TEST(SessionLoop, APatchNameThatCannotBeQuotedIsStillPlayed) {

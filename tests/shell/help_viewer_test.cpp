@@ -65,9 +65,10 @@ Viewing View(Language language, std::string_view keys) {
   RecordingKeyboard keyboard(test, keys);
   Platform platform{test.text, test.graphics, keyboard, test.clock};
   const ColourSettings colours;
+  const Surroundings surroundings;
   Viewing viewing;
   try {
-    HelpViewer(colours, platform, language);
+    HelpViewer(colours, surroundings, platform, language);
   } catch (const KeyScriptEnded&) {
     viewing.ran_out = true;
   }
@@ -100,7 +101,6 @@ TEST_F(HelpViewing, TheLanguageChoosesTheFileAndThePrompt) {
   EXPECT_EQ(english.screens[0], Rows({"english", "", EnglishPrompt()}));
 
   // No Danish file: nothing is shown and no key is read.
-  if (!FindHelpFile(Language::kDanish).empty()) GTEST_SKIP() << "a Danish help file is installed";
   const Viewing danish = View(Language::kDanish, "Space");
   EXPECT_TRUE(danish.screens.empty());
   EXPECT_EQ(danish.keys_left, 1u);
@@ -150,10 +150,22 @@ TEST_F(HelpViewing, LongLinesWrapAndAFullScreenScrolls) {
   EXPECT_EQ(scrolled.screens[0][24], "");
 }
 
-TEST_F(HelpViewing, TheFileInTheCurrentDirectoryComesFirst) {
-  EXPECT_NE(FindHelpFile(Language::kEnglish), "sonoflet.eng");
+TEST_F(HelpViewing, TheCurrentDirectoryComesFirstThenTheInstalledDirectoriesInTurn) {
+  // A folder the program cannot name (no CP865 code for its characters) is passed over.
+  const std::filesystem::path root = scratch_.path();
+  const std::vector<std::string> directories = {
+      (root / "missing").string(), (root / "\u97f3").string(), (root / "sh\u00e6re/").string(),
+      (root / "last").string()};
+  for (const char* folder : {"\u97f3", "sh\u00e6re", "last"}) {
+    std::filesystem::create_directory(root / folder);
+    scratch_.Write(std::string(folder) + "/sonoflet.eng", folder);
+  }
+  const std::string found = FindHelpFile(Language::kEnglish, directories);
+  EXPECT_EQ(FileNameFromCp865(found), (root / "sh\u00e6re/sonoflet.eng").string());
+  EXPECT_EQ(FindHelpFile(Language::kDanish, directories), "");
+
   scratch_.Write("sonoflet.eng", "local\n");
-  EXPECT_EQ(FindHelpFile(Language::kEnglish), "sonoflet.eng");
+  EXPECT_EQ(FindHelpFile(Language::kEnglish, directories), "sonoflet.eng");
   EXPECT_EQ(View(Language::kEnglish, "Space").screens[0][0], "local");
 }
 

@@ -70,17 +70,29 @@ std::string SourceDirectory() {
   return path != nullptr ? path : ".";
 }
 
-RunResult RunSonoflet(const ScratchDirectory& directory,
-                      const std::vector<std::string>& arguments) {
+RunResult RunProgramAt(const std::string& program, const ScratchDirectory& directory,
+                       const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment) {
   const std::filesystem::path error_file = directory.path() / ".stderr";
+  const std::filesystem::path output_file = directory.path() / ".stdout";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.path().c_str()) != 0) _exit(127);
     std::FILE* err = std::freopen(error_file.c_str(), "w", stderr);
     (void)err;
+    std::FILE* out = std::freopen(output_file.c_str(), "w", stdout);
+    (void)out;
     std::FILE* in = std::freopen("/dev/null", "r", stdin);
     (void)in;
-    std::vector<std::string> args = {ProgramPath()};
+    for (const std::string& change : environment) {
+      const auto equals = change.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(change.c_str());
+      } else {
+        setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+      }
+    }
+    std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -93,8 +105,15 @@ RunResult RunSonoflet(const ScratchDirectory& directory,
   RunResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   result.standard_error = directory.Read(".stderr");
+  result.standard_output = directory.Read(".stdout");
   std::filesystem::remove(error_file);
+  std::filesystem::remove(output_file);
   return result;
+}
+
+RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment) {
+  return RunProgramAt(ProgramPath(), directory, arguments, environment);
 }
 
 RunResult RunScript(const ScratchDirectory& directory, const std::string& keys,

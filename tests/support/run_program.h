@@ -11,6 +11,7 @@ namespace sonoflet::testing {
 struct RunResult {
   int status = -1;
   std::string standard_error;
+  std::string standard_output;
 };
 
 // A scratch directory, removed with its files at the end of the test.
@@ -38,8 +39,16 @@ std::vector<std::string> SplitLines(const std::string& text);
 std::string ProgramPath();
 std::string SourceDirectory();
 
-// Runs the program with these arguments (front-end options first) in `directory`.
-RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments);
+// Runs `program` with these arguments (front-end options first) in `directory`.
+// `environment` changes the program's environment: "NAME=VALUE" sets a variable, a
+// plain "NAME" removes it.
+RunResult RunProgramAt(const std::string& program, const ScratchDirectory& directory,
+                       const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment = {});
+
+// Runs the program under test; see RunProgramAt.
+RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment = {});
 
 // Runs the headless program with a key script; extra arguments come after it.
 RunResult RunScript(const ScratchDirectory& directory, const std::string& keys,

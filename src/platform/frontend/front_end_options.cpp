@@ -55,7 +55,12 @@ std::variant<FrontEndOptions, OptionError> ParseFrontEndOptions(
       ++i;
       break;
     }
-    if (!argument.starts_with("--")) break;
+    if (!argument.starts_with("--")) {
+      // "-h" as the last argument and the first of the program's is the usual call for
+      // help, not a patch length; after a lone "--" it is the program's own.
+      if (argument == "-h" && i + 1 == arguments.size()) options.help = true;
+      break;
+    }
     const auto equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const bool has_value = equals != std::string_view::npos;
@@ -147,7 +152,7 @@ std::string UsageText() {
          "  --clock=HH:MM:SS.hh   fixed time of day (the noise seed is taken from it)\n"
          "  --text-dump=FILE      on exit, write the text screen as UTF-8 text\n"
          "  --shot=FILE.png       on exit, write a PNG of the screen shown last\n"
-         "  --help, --version\n"
+         "  --help (or -h alone), --version\n"
          "\n"
          "Program arguments:\n"
          "  LENGTH [P1 .. P19]    patch length and the 19 patch parameters\n"

@@ -10,7 +10,7 @@
 namespace sonoflet {
 
 IndexedImage RenderTextScreen(const TextScreen& screen, const BitmapFont& font8x16,
-                              bool blink_visible) {
+                              bool blink_visible, bool cursor_visible) {
   IndexedImage image{TextScreen::kColumns * 8, TextScreen::kRows * 16, {}};
   image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
   const int glyph_height = font8x16.empty() ? 16 : font8x16.height();
@@ -30,6 +30,17 @@ IndexedImage RenderTextScreen(const TextScreen& screen, const BitmapFont& font8x
           image.pixels[line + static_cast<std::size_t>((column - 1) * 8 + x)] =
               (bits & (0x80 >> x)) ? foreground : background;
         }
+      }
+    }
+  }
+  if (screen.CursorShown() && cursor_visible) {
+    const int column = screen.CursorColumn();
+    const int row = screen.CursorRow();
+    const auto colour = static_cast<uint8_t>(screen.Cell(column, row).attribute & 0x0F);
+    for (int y = kCursorFirstScanLine; y <= kCursorLastScanLine; ++y) {
+      const auto line = static_cast<std::size_t>(((row - 1) * 16 + y) * image.width);
+      for (int x = 0; x < 8; ++x) {
+        image.pixels[line + static_cast<std::size_t>((column - 1) * 8 + x)] = colour;
       }
     }
   }
@@ -102,7 +113,7 @@ std::string TextScreenToUtf8(const TextScreen& screen) {
 IndexedImage RenderShownScreen(const TextScreen& text, const GraphicsScreen& graphics,
                                const BitmapFont& font8x16) {
   if (graphics.IsOpen()) return RenderGraphicsScreen(graphics);
-  return RenderTextScreen(text, font8x16, true);
+  return RenderTextScreen(text, font8x16, true, true);
 }
 
 }  // namespace sonoflet

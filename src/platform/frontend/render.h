@@ -24,9 +24,14 @@ struct IndexedImage {
   std::vector<uint8_t> pixels;  // palette indices, row by row
 };
 
-// 640x400: 80x25 cells of 8x16 glyphs. Blinking text is drawn when `blink_visible`.
+// The PC's text cursor: the two bottom scan lines of its cell, in the cell's text colour.
+inline constexpr int kCursorFirstScanLine = 14;
+inline constexpr int kCursorLastScanLine = 15;
+
+// 640x400: 80x25 cells of 8x16 glyphs. Blinking text is drawn when `blink_visible`, the
+// cursor (where the screen shows it) when `cursor_visible`: the two blink on their own.
 IndexedImage RenderTextScreen(const TextScreen& screen, const BitmapFont& font8x16,
-                              bool blink_visible);
+                              bool blink_visible, bool cursor_visible);
 // The graphics screen at its size; index 0 pixels show the background colour.
 IndexedImage RenderGraphicsScreen(const GraphicsScreen& screen);
 
@@ -38,7 +43,8 @@ bool WritePng(const std::string& path, const IndexedImage& image);
 namespace sonoflet {
 // The text screen as 25 UTF-8 lines, trailing blanks removed, each ended by "\n".
 std::string TextScreenToUtf8(const TextScreen& screen);
-// The screen shown now: the graphics screen while it is open, else the text screen.
+// The screen shown now: the graphics screen while it is open, else the text screen with
+// its blinking text and its cursor in their visible phase.
 IndexedImage RenderShownScreen(const TextScreen& text, const GraphicsScreen& graphics,
                                const BitmapFont& font8x16);
 }  // namespace sonoflet

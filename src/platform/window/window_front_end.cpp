@@ -50,8 +50,10 @@ class SdlAllocations {
   SdlAllocations& operator=(const SdlAllocations&) = delete;
 };
 
-// VGA text blinks with 16 frames on and 16 off at 70 frames a second.
-constexpr Uint32 kBlinkHalfPeriodMs = 229;
+// The VGA cursor blinks with 8 frames on and 8 off at 70 frames a second, blinking
+// text at half that rate (16 on, 16 off), in step with the cursor.
+constexpr Uint32 kCursorHalfPeriodMs = 114;
+constexpr Uint32 kBlinkHalfPeriodMs = 2 * kCursorHalfPeriodMs;
 // While the program computes and only asks whether a key is waiting, the window looks
 // at its events and redraws at most this often.
 constexpr Uint32 kFrameMs = 16;
@@ -107,10 +109,12 @@ struct FrameContent {
   bool graphics = false;
   uint64_t revision = 0;
   bool blink_visible = true;
+  bool cursor_visible = true;
   bool operator==(const FrameContent&) const = default;
 };
 
-// A screen drawn into a texture. Two are kept, so that blinking text only swaps them.
+// A screen drawn into a texture. Four are kept, so that blinking text and the blinking
+// cursor, with two phases each, only swap them.
 struct Frame {
   SDL_Texture* texture = nullptr;
   int width = 0;
@@ -173,7 +177,7 @@ class WindowFrontEnd : public FrontEnd {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::array<Frame, 2> frames_{};
+  std::array<Frame, 4> frames_{};
   std::size_t last_frame_ = 0;
 
   std::deque<uint8_t> codes_;  // delivered, not yet read
@@ -181,6 +185,7 @@ class WindowFrontEnd : public FrontEnd {
   bool finished_ = false;
   std::optional<ShownState> shown_;  // nothing: draw at the next chance
   bool blinking_ = false;            // the text screen shown has blinking cells
+  bool cursor_blinking_ = false;     // the text screen shown shows its cursor
   Uint32 last_pump_ms_ = 0;
 };
 
@@ -292,8 +297,9 @@ void WindowFrontEnd::DelayMs(int milliseconds) {
 }
 
 void WindowFrontEnd::WaitForEvents(int timeout_ms) {
-  if (blinking_) {
-    const Uint32 to_toggle = kBlinkHalfPeriodMs - SDL_GetTicks() % kBlinkHalfPeriodMs;
+  if (blinking_ || cursor_blinking_) {
+    const Uint32 half_period_ms = cursor_blinking_ ? kCursorHalfPeriodMs : kBlinkHalfPeriodMs;
+    const Uint32 to_toggle = half_period_ms - SDL_GetTicks() % half_period_ms;
     const int blink_ms = static_cast<int>(to_toggle);
     timeout_ms = timeout_ms < 0 ? blink_ms : std::min(timeout_ms, blink_ms);
   }
@@ -384,9 +390,13 @@ void WindowFrontEnd::Present() {
     if (!shown_ || shown_->content.graphics || shown_->content.revision != content.revision) {
       blinking_ = AnyBlinkingCell(text);
     }
-    content.blink_visible = !blinking_ || (SDL_GetTicks() / kBlinkHalfPeriodMs) % 2 == 0;
+    const Uint32 now_ms = SDL_GetTicks();
+    content.blink_visible = !blinking_ || (now_ms / kBlinkHalfPeriodMs) % 2 == 0;
+    cursor_blinking_ = text.CursorShown();
+    content.cursor_visible = cursor_blinking_ && (now_ms / kCursorHalfPeriodMs) % 2 == 0;
   } else {
     blinking_ = false;
+    cursor_blinking_ = false;
   }
   if (shown_ && *shown_ == now) return;
   if (const Frame* frame = FrameFor(content)) {
@@ -406,10 +416,10 @@ Frame* WindowFrontEnd::FrameFor(const FrameContent& content) {
   last_frame_ = (last_frame_ + 1) % frames_.size();
   Frame& frame = frames_[last_frame_];
   frame.content.reset();
-  const IndexedImage image =
-      content.graphics
-          ? RenderGraphicsScreen(screens_.graphics)
-          : RenderTextScreen(screens_.text, screens_.fonts.font8x16, content.blink_visible);
+  const IndexedImage image = content.graphics
+                                 ? RenderGraphicsScreen(screens_.graphics)
+                                 : RenderTextScreen(screens_.text, screens_.fonts.font8x16,
+                                                    content.blink_visible, content.cursor_visible);
   if (frame.texture == nullptr || frame.width != image.width || frame.height != image.height) {
     if (frame.texture != nullptr) SDL_DestroyTexture(frame.texture);
     frame.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,

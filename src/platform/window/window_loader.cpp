@@ -3,9 +3,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/environment.h"
 
 namespace sonoflet {
 namespace {
@@ -20,14 +21,6 @@ bool IsSet(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-std::string ProgramDirectory() {
-  std::array<char, 4096> path{};
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return {};
-  std::string program(path.data(), static_cast<std::size_t>(length));
-  return program.substr(0, program.rfind('/') + 1);
-}
-
 }  // namespace
 
 bool DisplayAvailable() {
@@ -36,9 +29,14 @@ bool DisplayAvailable() {
 
 std::unique_ptr<FrontEnd> OpenWindowFrontEnd(Screens screens, const FrontEndOptions& options,
                                              std::string& error) {
-  // Beside the program in the build tree; in the library directory when installed.
-  const std::vector<std::string> candidates = {
-      ProgramDirectory() + kModuleName, std::string(SONOFLET_MODULE_DIR) + "/" + kModuleName};
+  // Beside the program in the build tree; when installed, in the library directory
+  // relative to the program, then in the one of the prefix configured at build time.
+  std::vector<std::string> candidates;
+  if (const std::string program = ProgramDirectory(); !program.empty()) {
+    candidates.push_back(program + kModuleName);
+    candidates.push_back(program + SONOFLET_MODULE_DIR_FROM_PROGRAM + "/" + kModuleName);
+  }
+  candidates.push_back(std::string(SONOFLET_MODULE_DIR) + "/" + kModuleName);
   std::string reasons;
   for (const std::string& path : candidates) {
     if (access(path.c_str(), R_OK) != 0) continue;

@@ -32,6 +32,20 @@ TEST(FrontEndOptions, OptionsComeFirstAndTheRestIsTheProgramsOwn) {
   EXPECT_EQ(Parse({}).screen_width, 640);
 }
 
+TEST(FrontEndOptions, DashHAloneAsksForHelp) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help;
+  };
+  const Case cases[] = {
+      {{"-h"}, true},       {{"--ui=terminal", "-h"}, true},
+      {{"--help"}, true},   {{"-h", "2"}, false},   // a length "-h" with more program arguments
+      {{"2", "-h"}, false}, {{"--", "-h"}, false},  // after "--" it is the program's own
+      {{"-help"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.arguments).help, c.help) << c.arguments.back();
+}
+
 TEST(FrontEndOptions, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--ui=web"},
