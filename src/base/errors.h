@@ -16,6 +16,7 @@ enum class ErrorNumber : int {
   kDiskRead = 100,  // read past the end of a file
   kDiskWrite = 101,
   kRangeCheck = 201,
+  kHeapOverflow = 203,  // out of memory
   kFloatOverflow = 205,
   kInvalidFloat = 207,
 };
