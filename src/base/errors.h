@@ -44,12 +44,13 @@ class KeyScriptEnded : public std::exception {
   const char* what() const noexcept override { return "key script ended"; }
 };
 
-// The user closed the program's window while it waited for a key. The program then ends
-// as Escape in the main menu ends it, from wherever it is; a patch not yet saved is
-// dropped, so files on disk stay as they were.
+// The program is asked to stop: its window was closed, its terminal went away, or it
+// got SIGINT, SIGTERM or SIGHUP. The front end raises this at the next key read, and the
+// program ends as Escape in the main menu ends it, from wherever it is; a patch not yet
+// saved is dropped, so files on disk stay as they were.
 class CloseRequested : public std::exception {
  public:
-  const char* what() const noexcept override { return "the window was closed"; }
+  const char* what() const noexcept override { return "the program was asked to stop"; }
 };
 
 // The error number for a failed open, create or rename, from errno.

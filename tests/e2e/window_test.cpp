@@ -547,6 +547,23 @@ TEST_F(WindowTest, IdlesInTheMainMenuAndClosesAsEscape) {
   EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
 }
 
+// An interrupt, a request to terminate and a hang-up end the program as Escape does,
+// wherever it is: here at the name prompt, whose patch is not made.
+TEST_F(WindowTest, StopSignalsEndTheProgramAsEscape) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    ScratchDirectory directory;
+    WindowProgram program(*x_, directory, {});
+    ASSERT_FALSE(program.Window().empty());
+    program.Keys("F3");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(kill(program.pid(), signal_number), 0);
+    EXPECT_EQ(program.Wait(), 9) << directory.Read(".stderr");
+    EXPECT_EQ(directory.ReadBytes("sonoflet.def").size(), 40u);
+    EXPECT_FALSE(directory.Exists("sonoflet.cfg"));
+  }
+}
+
 // Blinking text (colour 16 and up) is drawn in one phase and left out in the other.
 TEST_F(WindowTest, BlinkingTextBlinks) {
   directory_.Write("sonoflet.col", "0\n1\n30\n0\n15\n14\n1\nEnglish\n");

@@ -1,8 +1,11 @@
 #pragma once
 // Runs the real program through the headless front end in a fresh directory.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,11 +41,43 @@ std::vector<std::string> SplitLines(const std::string& text);
 std::string ProgramPath();
 std::string SourceDirectory();
 
+// How a run is restricted: as an ordinary user, with fewer resources, within a time.
+struct RunLimits {
+  // Run as the user nobody (uid and gid 65534) when the tests run as root; the
+  // directory is then opened to that user. Status 126 means that was impossible.
+  bool as_ordinary_user = false;
+  std::optional<uint64_t> open_files;           // RLIMIT_NOFILE
+  std::optional<uint64_t> file_size_bytes;      // RLIMIT_FSIZE (SIGXFSZ ignored: writes fail)
+  std::optional<uint64_t> address_space_bytes;  // RLIMIT_AS
+  int timeout_seconds = 60;                     // then the program is killed (status 137)
+};
+
 // Runs the program with these arguments (front-end options first) in `directory`.
-RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments);
+RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+                      const RunLimits& limits = {});
+
+// The program started in `directory` with these arguments and left running; Wait()
+// gives its status (128 + the signal when a signal ended it).
+class RunningProgram {
+ public:
+  RunningProgram(const ScratchDirectory& directory, const std::vector<std::string>& arguments);
+  ~RunningProgram();  // kills a program that still runs
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  pid_t pid() const { return pid_; }
+  void Signal(int signal_number) const;
+  int Wait();
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+// The names in `directory` that begin with ".sonoflet-": temporary files left behind.
+std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& directory);
 
 // Runs the headless program with a key script; extra arguments come after it.
 RunResult RunScript(const ScratchDirectory& directory, const std::string& keys,
-                    const std::vector<std::string>& extra = {});
+                    const std::vector<std::string>& extra = {}, const RunLimits& limits = {});
 
 }  // namespace sonoflet::testing
