@@ -56,6 +56,11 @@ class CloseRequested : public std::exception {
 // The error number for a failed open, create or rename, from errno.
 ErrorNumber ErrorNumberFromErrno(int error_number);
 
+// A file error that the user can put right where a name was typed (another name, a
+// folder, room on the disk): not found, path not found, access denied, a read or write
+// error. Running out of file handles is not one: nothing typed mends it.
+bool IsFileProblem(ErrorNumber number);
+
 [[noreturn]] void RaiseRangeError(const std::string& what);
 [[noreturn]] void RaiseFileError(int error_number, const std::string& file_name);
 

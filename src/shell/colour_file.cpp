@@ -1,8 +1,11 @@
 #include "shell/colour_file.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "base/checked.h"
+#include "base/errors.h"
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/screen_text.h"
@@ -13,7 +16,18 @@ void ReadColourFile(ColourSettings& colours, Language& language) {
   language = Language::kDanish;
   colours = ColourSettings{};
   if (!FileExists(kColourFileName)) return;
-  TextFileReader file(kColourFileName);
+  const std::optional<std::string> bytes = ReadWholeFile(kColourFileName, kSettingsFileLimitBytes);
+  if (!bytes) {
+    throw RunTimeError(ErrorNumber::kDiskRead,
+                       std::string(kColourFileName) + ": larger than 1 MB, not read");
+  }
+  TakeColourFile(*bytes, colours, language);
+}
+
+void TakeColourFile(std::string_view file_bytes, ColourSettings& colours, Language& language) {
+  language = Language::kDanish;
+  colours = ColourSettings{};
+  TextLines file(file_bytes);
   // Only the first 40 characters count; a comment may follow the number after a blank.
   const auto read_number = [&file] {
     std::string line = Cut(file.ReadLine(), 40);

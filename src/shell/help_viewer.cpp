@@ -1,5 +1,6 @@
 #include "shell/help_viewer.h"
 
+#include <optional>
 #include <string_view>
 
 #include "base/codepage.h"
@@ -16,6 +17,10 @@ constexpr char kFormFeed = '\f';
 constexpr uint8_t kEscape = 27;
 
 // Both prompts are 68 characters, so either one covers the other.
+// Shown in place of a help file that is too large to be one.
+constexpr Bilingual kHelpFileTooLarge = {"\nThe help file is larger than 1 MB.\n",
+                                         "\nHjælpefilen er større end 1 MB.\n"};
+
 constexpr Bilingual kContinuePrompt = {
     "                                    Press a key to continue...      ",
     "                                    Tryk en tast for at fortsætte..."};
@@ -52,7 +57,14 @@ std::string FindHelpFile(Language language) {
 void HelpViewer(const ColourSettings& colours, Platform& platform, Language language) {
   const std::string file_name = FindHelpFile(language);
   if (file_name.empty()) return;
-  TextFileReader file(file_name);
+  const std::optional<std::string> bytes = ReadWholeFile(file_name, kSettingsFileLimitBytes);
+  ShowHelpText(colours, platform, language,
+               bytes ? std::string_view(*bytes) : kHelpFileTooLarge.In(language));
+}
+
+void ShowHelpText(const ColourSettings& colours, Platform& platform, Language language,
+                  std::string_view file_bytes) {
+  TextLines file(file_bytes);
   TextScreen& screen = platform.text;
   ClearTextScreen(colours, screen);
   const std::string prompt = Cp865(kContinuePrompt.In(language));

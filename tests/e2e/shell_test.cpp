@@ -93,7 +93,7 @@ TEST(Runs, AMissingInputPatchKeepsAnOldFileOfTheOutputName) {
   const auto result = RunScript(dir, "F4 \"out\" Enter \"absent\" Enter \"*\" Enter Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
   EXPECT_EQ(dir.Read("out.pat"), "an earlier patch");
-  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 out\r\n");
+  EXPECT_FALSE(dir.Exists("sonoflet.cfg"));  // it names only patches that were made
 }
 
 TEST(ExitStatus, EachWayOfEndingHasItsStatus) {

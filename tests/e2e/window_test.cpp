@@ -501,9 +501,9 @@ TEST_F(WindowTest, DeliversEveryKeyOfTheTablesWithItsCode) {
   EXPECT_EQ(directory_.Read("keys.log"), expected);
 }
 
-// The Danish letters of a Danish layout reach the name prompt as CP865 and come out
-// of sonoflet.cfg as UTF-8; closing the window during the next question ends the
-// program as Escape does, and a patch of that name stays as it was.
+// The Danish letters of a Danish layout reach the name prompt as CP865; closing the
+// window during the next question ends the program as Escape does, a patch of that name
+// stays as it was, and sonoflet.cfg names no patch that was not made.
 TEST_F(WindowTest, DanishLettersReachTheNamePromptAndClosingKeepsFiles) {
   if (!HaveTool("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
   ASSERT_TRUE(x_->Run("setxkbmap dk"));
@@ -515,17 +515,17 @@ TEST_F(WindowTest, DanishLettersReachTheNamePromptAndClosingKeepsFiles) {
   program.Keys("F1");
   program.Type(name);
   program.Keys("Return");
+  const std::string expected = "0 59\n145\n155\n134\n146\n157\n143\n13\n";
   const auto end = Clock::now() + 10s;
-  while (!directory_.Exists("sonoflet.cfg") && Clock::now() < end) {
+  while (directory_.Read("keys.log").size() < expected.size() && Clock::now() < end) {
     std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(directory_.Read("keys.log"), "0 59\n145\n155\n134\n146\n157\n143\n13\n");
-  EXPECT_EQ(TextFileToCp865(directory_.Read("sonoflet.cfg")).substr(0, 8),
-            "0 \x91\x9B\x86\x92\x9D\x8F");
+  EXPECT_EQ(directory_.Read("keys.log"), expected);
 
   ASSERT_TRUE(program.Close());
   EXPECT_EQ(program.Wait(), 9) << directory_.Read(".stderr");
   EXPECT_EQ(directory_.Read(name + ".pat"), "an earlier patch");
+  EXPECT_FALSE(directory_.Exists("sonoflet.cfg"));
   EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
 }
 
