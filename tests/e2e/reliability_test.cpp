@@ -22,6 +22,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Whether the program under test runs with the sanitizers (built as the tests are).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr int kCannotBecomeNobody = 126;
 constexpr uid_t kNobody = 65534;
 // A noise patch of the default length: the header and 300 samples.
@@ -194,6 +207,8 @@ TEST(SpecialFiles, FifosDevicesAndHugeFilesNeitherHangNorAbort) {
 }
 
 TEST(Exhaustion, RunningOutOfFileHandlesIsRunTimeError4) {
+  // The sanitizers' runtime opens pipes of its own to look at memory.
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need file handles of their own";
   ScratchDirectory dir;
   MakeNoisePatch(dir, "in");
   // Standard input, output and error take three handles: one is left.
@@ -209,13 +224,7 @@ TEST(Exhaustion, RunningOutOfFileHandlesIsRunTimeError4) {
 }
 
 TEST(Exhaustion, RunningOutOfMemoryIsRunTimeError203) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#endif
-#endif
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
   ScratchDirectory dir;
   // Sixteen million keys, within what a script may stand for, take 640 MB.
   std::string keys;
