@@ -84,8 +84,9 @@ void SetLimit(int resource, const std::optional<uint64_t>& value) {
   if (setrlimit(resource, &limit) != 0) _exit(126);
 }
 
-[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments) {
-  std::vector<std::string> args = {ProgramPath()};
+[[noreturn]] void ExecProgram(const std::string& program,
+                              const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {program};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -104,8 +105,14 @@ RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::
                       const RunLimits& limits) {
   const std::filesystem::path error_file = directory.path() / ".stderr";
   const bool become_nobody = limits.as_ordinary_user && getuid() == 0;
+  std::string program = ProgramPath();
   if (become_nobody) {
     std::filesystem::permissions(directory.path(), std::filesystem::perms::all);
+    // The build may lie in a folder closed to other users (a fresh clone in a private
+    // temporary folder): the user runs a copy from the scratch directory instead.
+    const auto copy = directory.path() / "sonoflet-program";
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    program = copy.string();
   }
   const pid_t child = fork();
   if (child == 0) {
@@ -123,7 +130,7 @@ RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::
     SetLimit(RLIMIT_FSIZE, limits.file_size_bytes);
     SetLimit(RLIMIT_AS, limits.address_space_bytes);
     SetLimit(RLIMIT_NOFILE, limits.open_files);
-    ExecProgram(arguments);
+    ExecProgram(program, arguments);
   }
   int raw = 0;
   const auto deadline =
@@ -159,7 +166,7 @@ RunningProgram::RunningProgram(const ScratchDirectory& directory,
     (void)in;
     std::FILE* err = std::freopen("/dev/null", "w", stderr);
     (void)err;
-    ExecProgram(arguments);
+    ExecProgram(ProgramPath(), arguments);
   }
 }
 
