@@ -4,18 +4,15 @@
 // program and maps its end to the exit status: the one place where run-time errors
 // arrive, the screen is restored and the error is reported.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/errors.h"
 #include "platform/environment.h"
 #include "platform/frontend/exit_dumps.h"
@@ -30,28 +27,12 @@
 namespace {
 
 constexpr int kUsageStatus = 64;
+constexpr int kHeapOverflowStatus = static_cast<int>(sonoflet::ErrorNumber::kHeapOverflow);
+constexpr const char* kHeapOverflowReport = "Runtime error 203: heap overflow (out of memory)";
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "sonoflet: %s\n", message.c_str());
   return kUsageStatus;
-}
-
-// A whole file by its name as given ("-" is standard input).
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  std::array<char, 65536> chunk{};
-  for (;;) {
-    const ssize_t got = read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (fd != STDIN_FILENO) close(fd);
-      if (got < 0) return std::nullopt;
-      return text;
-    }
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-  }
 }
 
 // The key script of --keys or --keys-file, or an error message.
@@ -61,9 +42,9 @@ std::variant<std::vector<sonoflet::ScriptItem>, std::string> LoadScript(
   if (options.keys) {
     script = *options.keys;
   } else if (options.keys_file) {
-    auto text = ReadWholeFile(*options.keys_file);
-    if (!text) return "cannot read the key script " + *options.keys_file;
-    script = std::move(*text);
+    auto text = sonoflet::ReadKeyScriptFile(*options.keys_file);
+    if (auto* error = std::get_if<sonoflet::ScriptError>(&text)) return error->message;
+    script = std::get<std::string>(std::move(text));
   }
   auto parsed = sonoflet::ParseKeyScript(script);
   if (auto* error = std::get_if<sonoflet::ScriptError>(&parsed)) {
@@ -88,11 +69,9 @@ sonoflet::Surroundings ReadSurroundings() {
   return surroundings;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run from the front-end options to the exit status.
+int Run(const std::vector<std::string>& arguments) {
   using namespace sonoflet;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
   auto parsed = ParseFrontEndOptions(arguments);
   if (auto* error = std::get_if<OptionError>(&parsed)) return Usage(error->message);
   FrontEndOptions options = std::get<FrontEndOptions>(std::move(parsed));
@@ -153,16 +132,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto state = std::make_unique<ProgramState>();
-  state->surroundings = ReadSurroundings();
   Platform platform{text, graphics, *front_end, *front_end};
   int status = 0;
   std::string report;
   try {
+    auto state = std::make_unique<ProgramState>();
+    state->surroundings = ReadSurroundings();
     status = RunProgram(*state, platform, options.program_arguments);
   } catch (const RunTimeError& error) {
     status = error.status();
-    report = "Runtime error " + std::to_string(status) + ": " + error.what();
+    // The reason names files in the program's code page; the terminal takes UTF-8, and
+    // control codes show as their symbols instead of reaching it raw.
+    report = "Runtime error " + std::to_string(status) + ": " + Cp865ToUtf8(error.what());
+  } catch (const std::bad_alloc&) {
+    status = kHeapOverflowStatus;
+    report = kHeapOverflowReport;
   } catch (const GraphicsStartError& error) {
     status = 1;
     report = error.what();
@@ -174,4 +158,16 @@ int main(int argc, char** argv) {
   WriteExitDumps(screens, options);
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    // Out of memory before the program ran or after its end: nothing to restore.
+    std::fprintf(stderr, "%s\n", kHeapOverflowReport);
+    return kHeapOverflowStatus;
+  }
 }

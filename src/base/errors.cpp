@@ -22,8 +22,24 @@ ErrorNumber ErrorNumberFromErrno(int error_number) {
     case EISDIR:
     case EEXIST:
       return ErrorNumber::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorNumber::kDiskWrite;
     default:
       return ErrorNumber::kAccessDenied;
+  }
+}
+
+bool IsFileProblem(ErrorNumber number) {
+  switch (number) {
+    case ErrorNumber::kFileNotFound:
+    case ErrorNumber::kPathNotFound:
+    case ErrorNumber::kAccessDenied:
+    case ErrorNumber::kDiskRead:
+    case ErrorNumber::kDiskWrite:
+      return true;
+    default:
+      return false;
   }
 }
 

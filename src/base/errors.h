@@ -16,6 +16,7 @@ enum class ErrorNumber : int {
   kDiskRead = 100,  // read past the end of a file
   kDiskWrite = 101,
   kRangeCheck = 201,
+  kHeapOverflow = 203,  // out of memory
   kFloatOverflow = 205,
   kInvalidFloat = 207,
 };
@@ -43,16 +44,22 @@ class KeyScriptEnded : public std::exception {
   const char* what() const noexcept override { return "key script ended"; }
 };
 
-// The user closed the program's window while it waited for a key. The program then ends
-// as Escape in the main menu ends it, from wherever it is; a patch not yet saved is
-// dropped, so files on disk stay as they were.
+// The program is asked to stop: its window was closed, its terminal went away, or it
+// got SIGINT, SIGTERM or SIGHUP. The front end raises this at the next key read, and the
+// program ends as Escape in the main menu ends it, from wherever it is; a patch not yet
+// saved is dropped, so files on disk stay as they were.
 class CloseRequested : public std::exception {
  public:
-  const char* what() const noexcept override { return "the window was closed"; }
+  const char* what() const noexcept override { return "the program was asked to stop"; }
 };
 
 // The error number for a failed open, create or rename, from errno.
 ErrorNumber ErrorNumberFromErrno(int error_number);
+
+// A file error that the user can put right where a name was typed (another name, a
+// folder, room on the disk): not found, path not found, access denied, a read or write
+// error. Running out of file handles is not one: nothing typed mends it.
+bool IsFileProblem(ErrorNumber number);
 
 [[noreturn]] void RaiseRangeError(const std::string& what);
 [[noreturn]] void RaiseFileError(int error_number, const std::string& file_name);

@@ -1,10 +1,14 @@
 #include "editor/editor.h"
 
+#include <memory>
+
 #include "editor/commands.h"
 #include "editor/editor_screen.h"
 #include "editor/key_map.h"
 #include "editor/save.h"
 #include "patchfile/gf1_layout.h"
+#include "platform/screen_text.h"
+#include "state/file_messages.h"
 
 namespace sonoflet {
 namespace {
@@ -90,6 +94,7 @@ void DrawEditorFrame(const EditorContext& context) {
   DrawCursorLine(editor, graphics);
   DrawMarker(editor, graphics);
   DrawStatusLines(context.wave, editor, context.colours, graphics);
+  if (!editor.status_message.empty()) DrawStatusMessage(editor, graphics);
   editor.redraw_help_panel = false;
 }
 
@@ -105,6 +110,28 @@ KeyOutcome HandleEditorKey(const EditorContext& context, Key key) {
   return entry->outcome;
 }
 
+namespace {
+
+// Esc: writes the patch and puts it in place; false, with the reason in the status
+// message, when a file problem stops it. The save completes the loop on a copy of the
+// wave, so that a failed save leaves every sample as it was.
+bool SaveAndCommit(ProgramState& state, const PatchPlan& plan, OutputFile& patch_file) {
+  try {
+    if (!patch_file.is_open()) patch_file.Reopen();
+    const auto saved = std::make_unique<Wave>(state.wave);
+    SaveEditedPatch(*saved, state.patch, plan.length_in_use, patch_file);
+    patch_file.Commit();
+    return true;
+  } catch (const RunTimeError& error) {
+    if (!IsFileProblem(error.number())) throw;
+    patch_file.Discard();
+    state.editor.status_message = Cp865(FileProblemMessage(error.number()).In(state.language));
+    return false;
+  }
+}
+
+}  // namespace
+
 EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan& plan,
                         OutputFile& patch_file) {
   const EditorContext context{state.wave,     state.editor,      state.colours,
@@ -112,8 +139,13 @@ EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan
   EnterEditor(context);
   for (;;) {
     DrawEditorFrame(context);
-    if (HandleEditorKey(context, ReadWholeKey(platform.keyboard)) == KeyOutcome::kSave) {
-      SaveEditedPatch(state.wave, state.patch, plan.length_in_use, patch_file);
+    const Key key = ReadWholeKey(platform.keyboard);
+    if (!state.editor.status_message.empty()) {
+      state.editor.status_message.clear();
+      EraseStatusMessage(state.wave, state.editor, state.colours, platform.graphics);
+    }
+    if (HandleEditorKey(context, key) == KeyOutcome::kSave &&
+        SaveAndCommit(state, plan, patch_file)) {
       return EditorOutcome::kSaved;
     }
   }

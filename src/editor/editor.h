@@ -32,15 +32,19 @@ void ResetEditorStartValues(EditorState& editor);
 // driver then goes on to the next patch name without waiting for a key.
 enum class EditorOutcome { kSaved };
 
-// Runs the editor on the loaded wave until Esc saves it into `patch_file`, with a fresh
-// header for the plan's length when the loaded one is not kept.
+// Runs the editor on the loaded wave until Esc saves it into `patch_file` and puts the
+// file in place (a fresh header for the plan's length when the loaded one is not kept).
+// A save that fails for a reason the user can put right (a full disk, a protected file)
+// shows why in the status area and the editing goes on with the wave as it was; Esc
+// tries again.
 EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan& plan,
                         OutputFile& patch_file);
 
 // The entry steps after the loading: header fix-ups, undo copy, marks, first page.
 void EnterEditor(const EditorContext& context);
 
-// The drawing at the top of each pass: key help when due, cursor line, marker, status.
+// The drawing at the top of each pass: key help when due, cursor line, marker, status
+// and a failed save's message.
 void DrawEditorFrame(const EditorContext& context);
 
 enum class KeyOutcome { kContinue, kSave };

@@ -68,6 +68,13 @@ constexpr int kUndoHelpY = 410;
 
 constexpr Bilingual kPressAKey = {"Press a key", "Tryk en tast"};
 
+constexpr int kStatusMessageY = 1;  // above the first status line, inside the cleared area
+constexpr int kWaveAreaMessageX = 4;
+
+bool StatusAreaShown(const GraphicsScreen& graphics) {
+  return graphics.MaxX() > kPanelLeft;
+}
+
 }  // namespace
 
 void DrawPage(const Wave& wave, const EditorState& editor, const ColourSettings& colours,
@@ -160,6 +167,16 @@ void DrawStatusLines(const Wave& wave, const EditorState& editor, const ColourSe
   for (const StatusLine& line : StatusLines(wave, editor)) {
     graphics.OutTextXY(kPanelLeft, line.y, line.text);
   }
+}
+
+void DrawStatusMessage(const EditorState& editor, GraphicsScreen& graphics) {
+  const int x = StatusAreaShown(graphics) ? kPanelLeft : kWaveAreaMessageX;
+  graphics.OutTextXY(x, kStatusMessageY, editor.status_message);
+}
+
+void EraseStatusMessage(const Wave& wave, const EditorState& editor, const ColourSettings& colours,
+                        GraphicsScreen& graphics) {
+  if (!StatusAreaShown(graphics)) DrawPage(wave, editor, colours, graphics, true);
 }
 
 void ShowKeyHelp(const ColourSettings& colours, Language language, bool undo,

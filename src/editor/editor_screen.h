@@ -53,6 +53,14 @@ std::array<StatusLine, 8> StatusLines(const Wave& wave, const EditorState& edito
 void DrawStatusLines(const Wave& wave, const EditorState& editor, const ColourSettings& colours,
                      GraphicsScreen& graphics);
 
+// A failed save's message (EditorState::status_message): in the status area above the
+// status lines where the screen reaches that far, else at the top left of the wave
+// area. Erasing it redraws what it covered; in the status area the clearing of every
+// pass does that.
+void DrawStatusMessage(const EditorState& editor, GraphicsScreen& graphics);
+void EraseStatusMessage(const Wave& wave, const EditorState& editor, const ColourSettings& colours,
+                        GraphicsScreen& graphics);
+
 // Clears the top of the panel and draws the key help (the undo line with `undo`).
 void ShowKeyHelp(const ColourSettings& colours, Language language, bool undo,
                  GraphicsScreen& graphics);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/errors.h"
 #include "effects/signed_power.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
@@ -341,12 +342,20 @@ void ForEachBlock(uint32_t samples, PerBlock&& per_block) {
   }
 }
 
+// A sum or a scaled sample beyond the largest real is a floating-point overflow, which
+// ends the program before anything of the patch is put in place.
+void CheckOverflow(Real value) {
+  if (!IsFinite(value)) {
+    throw RunTimeError(ErrorNumber::kFloatOverflow, "floating-point overflow in the overtone sum");
+  }
+}
+
 // The sample of a sum: the measured peak maps to 32,000. Forms that the plain sum does
 // not measure can pass the peak; they are held to the 16-bit range instead of
-// wrapping. A sum that overflowed to no number at all is silence.
+// wrapping.
 int32_t ScaledSample(Real sum, Real peak) {
   const Real scaled = sum / peak * kPeakSample;
-  if (std::isnan(scaled)) return 0;
+  CheckOverflow(scaled);
   // Rounded to even in the program's rounding mode; lrint does not save and restore the
   // floating-point state as the general rounding does, which costs more than the sum.
   return static_cast<int32_t>(std::lrint(std::clamp(scaled, -32768.0L, 32767.0L)));
@@ -453,13 +462,19 @@ void SynthesizeOvertones(const OvertoneSettings& overtones, uint32_t sample_coun
   Real peak = 0.0L;
   ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     SumBlock(list, count, first, length, AddPlainBlock, sums);
-    for (uint32_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(sums[i]));
+    for (uint32_t i = 0; i < length; ++i) {
+      CheckOverflow(sums[i]);
+      peak = std::max(peak, std::fabs(sums[i]));
+    }
   });
   // An empty list, or one whose plain sum is 0 everywhere, is a silent patch.
-  const bool silent = peak == 0.0L || !IsFinite(peak);
+  const bool silent = peak == 0.0L;
   ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     SumBlock(list, count, first, length, AddFormedBlock, sums);
-    for (uint32_t i = 0; i < length; ++i) writer.Put(silent ? 0 : ScaledSample(sums[i], peak));
+    for (uint32_t i = 0; i < length; ++i) {
+      CheckOverflow(sums[i]);
+      writer.Put(silent ? 0 : ScaledSample(sums[i], peak));
+    }
   });
 
   graphics.OutTextXY(4, 4, kPressAKey.In(language));

@@ -1,16 +1,27 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <ctime>
 
 #include "base/codepage.h"
 #include "base/errors.h"
 
 namespace sonoflet {
 namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".sonoflet-";
+// As many links in a row as the kernel itself follows.
+constexpr int kMaxLinkHops = 40;
+constexpr int kNamingAttempts = 100;
 
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -23,30 +34,214 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+[[noreturn]] void RaiseNotAFile(const std::string& name) {
+  throw RunTimeError(ErrorNumber::kFileNotFound, name + ": not a regular file");
+}
+
+// Opens a regular file for reading. The type is looked at before the open, so that a
+// device is never opened, and the open does not wait for a FIFO's writer.
+int OpenForReading(const std::string& name) {
+  const std::string path = FileNameFromCp865(name);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) RaiseFileError(errno, name);
+  if (!S_ISREG(info.st_mode)) RaiseNotAFile(name);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseFileError(errno, name);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    RaiseNotAFile(name);
+  }
+  return fd;
+}
+
+// Where writing `path` puts the file: the path itself, or, for a symbolic link, what the
+// link (and any link it leads to) points at. `existing` receives the target's status
+// when there is a target.
+std::string FollowLinks(const std::string& path, const std::string& name,
+                        std::optional<struct stat>& existing) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0) {
+      if (errno != ENOENT) RaiseFileError(errno, name);
+      existing.reset();
+      return current;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      existing = info;
+      return current;
+    }
+    std::array<char, 4096> link{};
+    const ssize_t length = readlink(current.c_str(), link.data(), link.size());
+    if (length < 0) RaiseFileError(errno, name);
+    if (static_cast<std::size_t>(length) == link.size()) RaiseFileError(ENAMETOOLONG, name);
+    const std::string points_to(link.data(), static_cast<std::size_t>(length));
+    current = points_to.starts_with('/') ? points_to : DirectoryOf(current) + points_to;
+  }
+  RaiseFileError(ELOOP, name);
+}
+
+std::string RandomSuffix() {
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<uint8_t, 6> bytes{};
+  if (getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+    // Only unlikeness is needed: a name that is taken is tried again with another.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    auto seed = static_cast<uint64_t>(now.tv_nsec) * 2654435761u;
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(seed >>= 5);
+  }
+  std::string suffix;
+  for (uint8_t byte : bytes) suffix += kLetters[byte % kLetters.size()];
+  return suffix;
+}
+
+std::string TemporaryStem(const std::string& directory) {
+  return directory + std::string(kTemporaryPrefix) + std::to_string(getpid()) + "-";
+}
+
+// Whether the process whose id a temporary file's name carries is still running. A name
+// without an id (one from an earlier version) has no known owner.
+bool OwnerRuns(std::string_view file_name) {
+  std::string_view rest = file_name.substr(kTemporaryPrefix.size());
+  const auto dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return false;
+  long id = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return false;
+    id = id * 10 + (c - '0');
+  }
+  if (id <= 0) return false;
+  return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+// The file /proc/self/fd shows for a descriptor, through which an anonymous file gets
+// its name.
+std::string DescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
 }  // namespace
+
+bool NameStaysInFolder(std::string_view name) {
+  return name.find('/') == std::string_view::npos && name != "." && name != "..";
+}
 
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
-  const int fd = open(FileNameFromCp865(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const std::string path = FileNameFromCp865(name);
   struct stat info {};
-  const bool regular = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE) RaiseFileError(errno, name);
+    return false;
+  }
   close(fd);
-  return regular;
+  return true;
 }
 
-OutputFile::OutputFile(const std::string& name) : name_(name), path_(FileNameFromCp865(name)) {
-  if (name.empty()) RaiseFileError(ENOENT, "(empty name)");
-  std::string pattern = DirectoryOf(path_) + ".sonoflet-XXXXXX";
-  fd_ = mkstemp(pattern.data());
-  if (fd_ < 0) RaiseFileError(errno, name);
-  temp_path_ = pattern;
-  fchmod(fd_, NewFileMode());
-  buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
+std::optional<std::string> ReadWholeFile(const std::string& name, uint64_t limit_bytes) {
+  const int fd = OpenForReading(name);
+  std::string bytes;
+  std::array<char, 64 * 1024> chunk{};
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      throw RunTimeError(ErrorNumber::kDiskRead, "disk read error: " + name);
+    }
+    if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > limit_bytes) {
+      close(fd);
+      return std::nullopt;
+    }
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return bytes;
+}
+
+void RemoveStaleTemporaryFiles() {
+  DIR* directory = opendir(".");
+  if (directory == nullptr) return;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (!name.starts_with(kTemporaryPrefix) || OwnerRuns(name)) continue;
+    const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A file that a live writer holds is locked; the name must still be this file.
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
+      unlink(name.c_str());
+    }
+    close(fd);
+  }
+  closedir(directory);
+}
+
+OutputFile::OutputFile(const std::string& name)
+    : name_(name), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {
+  Open();
 }
 
 OutputFile::~OutputFile() {
   Discard();
+}
+
+void OutputFile::Open() {
+  if (name_.empty()) RaiseFileError(ENOENT, "(empty name)");
+  std::optional<struct stat> existing;
+  target_path_ = FollowLinks(FileNameFromCp865(name_), name_, existing);
+  if (existing) {
+    if (!S_ISREG(existing->st_mode)) {
+      throw RunTimeError(ErrorNumber::kAccessDenied, name_ + ": not a regular file");
+    }
+    // The rename needs only the folder's permission; the file's own says whether the
+    // user may change it.
+    if (faccessat(AT_FDCWD, target_path_.c_str(), W_OK, AT_EACCESS) != 0) {
+      RaiseFileError(errno, name_);
+    }
+  }
+  const std::string directory = DirectoryOf(target_path_);
+  const std::string open_directory = directory.empty() ? std::string(".") : directory;
+  fd_ = open(open_directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0 && access(DescriptorPath(fd_).c_str(), F_OK) != 0) {
+    // Without /proc the anonymous file could not be given its name.
+    close(fd_);
+    fd_ = -1;
+    errno = EOPNOTSUPP;
+  }
+  if (fd_ < 0) {
+    const int error = errno;
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
+      if (error == ENOENT) {
+        throw RunTimeError(ErrorNumber::kPathNotFound, name_ + ": the folder is not there");
+      }
+      RaiseFileError(error, name_);
+    }
+    std::string pattern = TemporaryStem(directory) + "XXXXXX";
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) RaiseFileError(errno, name_);
+    temp_path_ = pattern;
+    if (!existing) fchmod(fd_, NewFileMode());
+  }
+  // The lock tells RemoveStaleTemporaryFiles of another run that this file is in use.
+  flock(fd_, LOCK_EX);
+  if (existing) {
+    // Where the owner cannot be given away, the group perhaps can.
+    if (fchown(fd_, existing->st_uid, existing->st_gid) != 0) {
+      [[maybe_unused]] const int ignored = fchown(fd_, static_cast<uid_t>(-1), existing->st_gid);
+    }
+    fchmod(fd_, existing->st_mode & 07777);
+  }
+  used_ = 0;
+  written_ = 0;
 }
 
 void OutputFile::WriteBytes(std::span<const uint8_t> bytes) {
@@ -71,31 +266,54 @@ void OutputFile::Flush() {
   used_ = 0;
 }
 
+void OutputFile::NameTheAnonymousFile() {
+  const std::string stem = TemporaryStem(DirectoryOf(target_path_));
+  const std::string descriptor = DescriptorPath(fd_);
+  for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
+    std::string candidate = stem + RandomSuffix();
+    if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_path_ = std::move(candidate);
+      return;
+    }
+    if (errno != EEXIST) RaiseFileError(errno, name_);
+  }
+  RaiseFileError(EEXIST, name_);
+}
+
 void OutputFile::Commit() {
   if (fd_ < 0) return;
-  Flush();
-  if (close(fd_) != 0) {
-    fd_ = -1;
-    throw RunTimeError(ErrorNumber::kDiskWrite, "disk write error: " + name_);
+  try {
+    Flush();
+    if (temp_path_.empty()) NameTheAnonymousFile();
+    if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) RaiseFileError(errno, name_);
+  } catch (...) {
+    Discard();
+    throw;
   }
+  temp_path_.clear();
+  // Closed only now: the lock covers the file for as long as it has a temporary name.
+  const int closed = close(fd_);
   fd_ = -1;
-  if (rename(temp_path_.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    unlink(temp_path_.c_str());
-    RaiseFileError(error, name_);
-  }
+  if (closed != 0) throw RunTimeError(ErrorNumber::kDiskWrite, "disk write error: " + name_);
 }
 
 void OutputFile::Discard() {
   if (fd_ < 0) return;
+  if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  temp_path_.clear();
   close(fd_);
   fd_ = -1;
-  unlink(temp_path_.c_str());
+  used_ = 0;
+  written_ = 0;
+}
+
+void OutputFile::Reopen() {
+  Discard();
+  Open();
 }
 
 InputFile::InputFile(const std::string& name) : name_(name) {
-  fd_ = open(FileNameFromCp865(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) RaiseFileError(errno, name);
+  fd_ = OpenForReading(name);
   buffer_.resize(64 * 1024);
 }
 
@@ -125,11 +343,8 @@ uint16_t InputFile::ReadWord() {
   return static_cast<uint16_t>(low | (high << 8));
 }
 
-TextFileReader::TextFileReader(const std::string& name) {
-  InputFile file(name);
-  std::string bytes;
-  while (auto byte = file.TryReadByte()) bytes += static_cast<char>(*byte);
-  const std::string text = TextFileToCp865(bytes);
+TextLines::TextLines(std::string_view file_bytes) {
+  const std::string text = TextFileToCp865(file_bytes);
   std::size_t start = 0;
   while (start < text.size()) {
     auto end = text.find('\n', start);
@@ -141,7 +356,7 @@ TextFileReader::TextFileReader(const std::string& name) {
   }
 }
 
-std::string TextFileReader::ReadLine() {
+std::string TextLines::ReadLine() {
   if (AtEnd()) return {};
   return lines_[next_++];
 }

@@ -1,10 +1,22 @@
 #pragma once
-// Files in the current directory. Names are CP865 (as typed) and go to the file system
-// as UTF-8. Failures raise the run-time error of the failed operation.
+// Files. Names are CP865 (as typed) and go to the file system as UTF-8. Failures raise
+// the run-time error of the failed operation.
 //
-// Every file the program writes is written to a temporary file in the same directory
-// and renamed over the target by Commit(), so a failed or interrupted run never leaves
-// a truncated or emptied file where a good one was.
+// Reading: only regular files are files here. A FIFO, a device or a folder reads as not
+// found, and nothing is opened in a way that could wait on one.
+//
+// Writing: every file the program writes is written to a temporary file in the target's
+// directory and renamed over the target by Commit(), so a failed or interrupted run never
+// leaves a truncated or emptied file where a good one was. Where the file system allows,
+// the temporary file has no name until it is complete (O_TMPFILE), so that not even a
+// kill leaves it behind; otherwise, and for the moment between naming it and the rename,
+// it is `.sonoflet-PID-XXXXXX`, locked while its process works on it, and
+// RemoveStaleTemporaryFiles clears the ones a process that has ended left.
+//
+// A target the user may not write, or one that is not a regular file, is not replaced
+// (access denied). A replaced file keeps its mode, and its owner where the user may give
+// it away; a target that is a symbolic link is replaced where the link points, so the
+// link stays a link.
 
 #include <cstdint>
 #include <cstdio>
@@ -12,17 +24,36 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sonoflet {
 
-// True when the name is not empty and names a file that can be opened for reading;
-// never raises an error.
+// The most the help, colour and parameter files may hold; larger ones are refused.
+inline constexpr uint64_t kSettingsFileLimitBytes = 1u << 20;
+
+// True when a typed name names a file in the current directory: no "/", and neither "."
+// nor "..".
+bool NameStaysInFolder(std::string_view name);
+
+// True when the name is not empty and names a regular file that can be opened for
+// reading. Raises only when the program has run out of file handles (error 4), which
+// would otherwise pass for a missing file.
 bool FileExists(const std::string& name);
+
+// The whole of a regular file, or nothing when it holds more than `limit_bytes`. Raises
+// the open error (a FIFO, a device or a folder: not found) or the read error.
+std::optional<std::string> ReadWholeFile(const std::string& name, uint64_t limit_bytes);
+
+// Removes the temporary files in the current directory that processes which have ended
+// left behind (a kill at the moment of the rename, a file system without anonymous
+// files). Files it cannot tell, or may not remove, stay.
+void RemoveStaleTemporaryFiles();
 
 class OutputFile {
  public:
-  // Creates the temporary file beside `name`; raises the open error on failure.
+  // Checks the target and creates the temporary file; raises the error that keeps the
+  // file from being made.
   explicit OutputFile(const std::string& name);
   ~OutputFile();  // an uncommitted file is discarded
   OutputFile(const OutputFile&) = delete;
@@ -41,20 +72,27 @@ class OutputFile {
   void WriteBytes(std::span<const uint8_t> bytes);
   void WriteText(const std::string& cp865);
 
-  // Puts the complete file in place of the target.
+  // Puts the complete file in place of the target. On failure the file is discarded,
+  // the target stays as it was, and the error is raised.
   void Commit();
   // Drops what was written; the target stays as it was.
   void Discard();
+  // Starts the file again, empty, for another try after a failed write or Commit; the
+  // target is checked anew. Raises as the constructor does.
+  void Reopen();
+  bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
   uint64_t bytes_written() const { return written_ + used_; }
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  void Open();
   void Flush();
+  void NameTheAnonymousFile();
 
-  std::string name_;       // CP865
-  std::string path_;       // UTF-8 target
-  std::string temp_path_;  // UTF-8
+  std::string name_;         // CP865
+  std::string target_path_;  // UTF-8: the file the name leads to, links followed
+  std::string temp_path_;    // UTF-8; empty while the temporary file has no name
   int fd_ = -1;
   std::unique_ptr<uint8_t[]> buffer_;
   std::size_t used_ = 0;
@@ -88,11 +126,11 @@ class InputFile {
   std::size_t size_ = 0;
 };
 
-// A text file as lines (CR LF or LF ends a line; a final line without end counts),
-// converted to CP865 from UTF-8 or taken as CP865 (see codepage.h).
-class TextFileReader {
+// A text file's bytes as lines (CR LF or LF ends a line; a final line without end
+// counts), converted to CP865 from UTF-8 or taken as CP865 (see codepage.h).
+class TextLines {
  public:
-  explicit TextFileReader(const std::string& name);  // raises the open error on failure
+  explicit TextLines(std::string_view file_bytes);
   bool AtEnd() const { return next_ >= lines_.size(); }
   // An empty line at the end of the file.
   std::string ReadLine();

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/codepage.h"
+#include "base/utf8.h"
 #include "session/child_process.h"
 #include "session/player.h"
 
@@ -18,8 +19,19 @@ constexpr const char* kLastPatchFile = "sonoflet.cfg";
 constexpr int kMenuF5Status = 0;
 constexpr int kMenuEscapeStatus = 9;
 
+// Every message may carry a name from sonoflet.cfg or the command line.
 void Say(const std::string& text) {
-  std::fprintf(stderr, "sonoflet-session: %s\n", text.c_str());
+  std::fprintf(stderr, "sonoflet-session: %s\n", VisibleText(text).c_str());
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xFu];
+  }
 }
 
 bool IsKeyScriptOption(const std::string& argument) {
@@ -115,6 +127,8 @@ std::string ExitStatusMeaning(int status) {
       return "disk write error";
     case 201:
       return "range check error";
+    case 203:
+      return "out of memory (heap overflow)";
     case 205:
       return "floating-point overflow";
     case 207:
@@ -132,6 +146,23 @@ std::string ExitStatusMeaning(int status) {
   return "unknown exit status";
 }
 
+std::string VisibleText(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const Utf8Character decoded = DecodeUtf8(text);
+    const std::size_t length = decoded.status == Utf8Character::Status::kValid ? decoded.length : 1;
+    const char32_t c = decoded.character;
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    if (decoded.status != Utf8Character::Status::kValid || control) {
+      AppendEscaped(out, text.substr(0, length));
+    } else {
+      out += text.substr(0, length);
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
 std::optional<std::string> PatchFileFromLastPatchText(const std::string& text) {
   std::string line = text.substr(0, text.find_first_of("\r\n"));
   const auto blank = line.find(' ');
@@ -140,6 +171,9 @@ std::optional<std::string> PatchFileFromLastPatchText(const std::string& text) {
 }
 
 bool LooksLikePatch(const std::filesystem::path& file) {
+  // Only a regular file: a FIFO would keep the read waiting for ever.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
   std::ifstream in(file, std::ios::binary);
   char magic[10] = {};
   in.read(magic, sizeof magic);
@@ -156,8 +190,12 @@ namespace {
 
 // Plays the scale with the last patch. False when the player could not play.
 bool PlayLastPatch(const SessionOptions& options) {
-  std::ifstream in(kLastPatchFile, std::ios::binary);
-  if (!in) {
+  std::error_code error;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(kLastPatchFile, error)) {
+    in.open(kLastPatchFile, std::ios::binary);
+  }
+  if (!in.is_open()) {
     Say("no patch has been made here yet (sonoflet.cfg is missing): nothing to play");
     return true;
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -46,6 +47,11 @@ std::string ExitStatusMeaning(int status);
 // The patch file named by the contents of sonoflet.cfg (one line: "0", a blank and
 // the patch name in code page 865), as a file name; nothing when no name is there.
 std::optional<std::string> PatchFileFromLastPatchText(const std::string& text);
+
+// A text as the session may print it: control bytes (C0, DEL, and C1 in UTF-8) and
+// bytes that are no UTF-8 become \xHH, so that a crafted name cannot steer the
+// terminal.
+std::string VisibleText(std::string_view text);
 
 // True when the file begins like a GF1 patch.
 bool LooksLikePatch(const std::filesystem::path& file);

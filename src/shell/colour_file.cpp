@@ -1,9 +1,12 @@
 #include "shell/colour_file.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "base/checked.h"
 #include "base/codepage.h"
+#include "base/errors.h"
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/screen_text.h"
@@ -25,7 +28,16 @@ void ReadColourFile(ColourSettings& colours, Language& language, const Surroundi
   colours = ColourSettings{};
   const std::string file_name = FindColourFile(surroundings.user_colour_file);
   if (file_name.empty()) return;
-  TextFileReader file(file_name);
+  const std::optional<std::string> bytes = ReadWholeFile(file_name, kSettingsFileLimitBytes);
+  if (!bytes) {
+    throw RunTimeError(ErrorNumber::kDiskRead, file_name + ": larger than 1 MB, not read");
+  }
+  TakeColourFile(*bytes, colours, language);
+}
+
+void TakeColourFile(std::string_view file_bytes, ColourSettings& colours, Language& language) {
+  colours = ColourSettings{};
+  TextLines file(file_bytes);
   // Only the first 40 characters count; a comment may follow the number after a blank.
   const auto read_number = [&file] {
     std::string line = Cut(file.ReadLine(), 40);
@@ -38,6 +50,8 @@ void ReadColourFile(ColourSettings& colours, Language& language, const Surroundi
   for (uint8_t* setting : settings) *setting = read_number();
   // Kept as read: a number other than the three styles draws as bars.
   colours.plot_style = static_cast<PlotStyle>(read_number());
+  // The file's language line decides, whatever the locale says: English for "English",
+  // Danish for anything else.
   const std::string language_line = Cut(file.ReadLine(), 40);
   language = language_line == "English" ? Language::kEnglish : Language::kDanish;
 }

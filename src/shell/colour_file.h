@@ -20,8 +20,14 @@ Language LanguageOfLocale(std::string_view locale);
 std::string FindColourFile(const std::string& user_colour_file);
 
 // Sets the default colours and the locale's language, then reads the colour file when
-// there is one: its colours, and its language line, which decides the language (English
-// for "English", Danish for anything else).
+// there is one: its colours, and its language line, which decides the language. A colour
+// file larger than the settings-file limit ends the program with the read error (100),
+// as a number out of range ends it with the range-check error.
 void ReadColourFile(ColourSettings& colours, Language& language, const Surroundings& surroundings);
+
+// The defaults, then the settings of a colour file's bytes, its language line included
+// (English for "English", Danish for anything else); a number above 255 raises the
+// range-check error.
+void TakeColourFile(std::string_view file_bytes, ColourSettings& colours, Language& language);
 
 }  // namespace sonoflet

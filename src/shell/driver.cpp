@@ -17,12 +17,18 @@
 #include "shell/main_menu.h"
 #include "shell/parameter_editor.h"
 #include "shell/parameter_file.h"
+#include "shell/prompt_messages.h"
 
 namespace sonoflet {
 namespace {
 
 constexpr Real kHighestFrequency = 16777.0L;
-constexpr int kMissingFileDelayMs = 5000;
+// How long a message that ends a run stands before the program goes on.
+constexpr int kMessageDelayMs = 5000;
+constexpr int kAnswerColumn = 30;
+constexpr int kNameRow = 3;
+constexpr int kRunMessageColumn = 2;
+constexpr int kRunMessageRow = 20;
 
 constexpr Bilingual kNamePromptHelp = {" Enter file name (optionally followed by the frequency).",
                                        " Indtast filnavn (eventuelt efterfulgt af frekvens)."};
@@ -31,7 +37,6 @@ constexpr Bilingual kNamePromptMenuHelp = {
     " Tast  *  for at vende tilbage til programmets hovedmenu."};
 constexpr Bilingual kOutputNameLabel = {" File name - out        : ", " Filnavn - ud           : "};
 constexpr Bilingual kNameLabel = {" File name              : ", " Filnavn                : "};
-constexpr Bilingual kFileNotFound = {"File is not found", "Filen findes ikke"};
 
 enum class RunEnd { kNextName, kBackToMenu };
 
@@ -39,22 +44,43 @@ bool IsUserPatch(const PatchSettings& patch) {
   return patch.menu_choice == MenuChoice::kUserPatch;
 }
 
-// Patch-name prompt; false when the answer is "*".
+// Makes the patch file of a name; the message that stands at the prompt when it cannot
+// be made, or nothing.
+const Bilingual* MakePatchFile(const std::string& patch_name,
+                               std::optional<OutputFile>& patch_file) {
+  if (!NameStaysInFolder(patch_name)) return &kNameNotInFolder;
+  try {
+    patch_file.emplace(patch_name + ".pat");
+  } catch (const RunTimeError& error) {
+    if (!IsFileProblem(error.number())) throw;
+    return &FileProblemMessage(error.number());
+  }
+  return nullptr;
+}
+
+// Patch-name prompt; false when the answer is "*". The patch file is made here, so that a
+// name whose file cannot be made is a typing mistake: the reason stands below the answer
+// and the name is asked for again.
 bool AskPatchName(PatchSettings& patch, const ColourSettings& colours, Language language,
-                  Platform& platform) {
+                  Platform& platform, std::optional<OutputFile>& patch_file) {
   TextScreen& screen = platform.text;
-  ClearTextScreen(colours, screen);
-  screen.GotoXY(1, 15);
-  screen.WriteLine(Padded(kNamePromptHelp.In(language), 76));
-  screen.WriteLine(Padded(kNamePromptMenuHelp.In(language), 76));
-  const Bilingual& label = IsUserPatch(patch) ? kOutputNameLabel : kNameLabel;
-  WriteAt(screen, 4, 3, label.In(language));
-  screen.GotoXY(30, 3);
-  const std::string answer = ReadLine(screen, platform.keyboard, kNameLength);
-  TakePatchNameAnswer(patch, answer);
-  if (patch.patch_name == "*") return false;
+  const Bilingual* refusal = nullptr;
+  do {
+    ClearTextScreen(colours, screen);
+    screen.GotoXY(1, 15);
+    screen.WriteLine(Padded(kNamePromptHelp.In(language), 76));
+    screen.WriteLine(Padded(kNamePromptMenuHelp.In(language), 76));
+    const Bilingual& label = IsUserPatch(patch) ? kOutputNameLabel : kNameLabel;
+    WriteAt(screen, 4, kNameRow, label.In(language));
+    if (refusal != nullptr)
+      ShowMessageAt(screen, kAnswerColumn, kNameRow + 1, refusal->In(language));
+    screen.GotoXY(kAnswerColumn, kNameRow);
+    const std::string answer = ReadLine(screen, platform.keyboard, kNameLength);
+    TakePatchNameAnswer(patch, answer);
+    if (patch.patch_name == "*") return false;
+    refusal = MakePatchFile(patch.patch_name, patch_file);
+  } while (refusal != nullptr);
   if (!IsUserPatch(patch)) patch.last_patch_name = patch.patch_name;
-  WriteTextFile(kLastPatchFileName, {"0 " + patch.patch_name});
   return true;
 }
 
@@ -107,9 +133,18 @@ RunClosing WritePatch(ProgramState& state, Platform& platform, const PatchPlan& 
   return RunClosing::kWaitForKey;
 }
 
+// The message of a run that ends without its patch; then the main menu.
+RunEnd EndRunWithMessage(const Bilingual& message, Language language, Platform& platform) {
+  CloseGraphics(platform.graphics);
+  ShowMessageAt(platform.text, kRunMessageColumn, kRunMessageRow, message.In(language));
+  platform.clock.DelayMs(kMessageDelayMs);
+  return RunEnd::kBackToMenu;
+}
+
 // One patch of the current choice, from the name prompt to the end of the run.
 RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
-  if (!AskPatchName(state.patch, state.colours, state.language, platform)) {
+  std::optional<OutputFile> patch_file;
+  if (!AskPatchName(state.patch, state.colours, state.language, platform, patch_file)) {
     return RunEnd::kBackToMenu;
   }
 
@@ -138,19 +173,28 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
   }
 
   StartGraphics(state.colours, platform.graphics);
-  OutputFile patch_file(state.patch.patch_name + ".pat");
   if (IsUserPatch(state.patch) && !FileExists(state.input.input_name1 + ".pat")) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
-    patch_file.Discard();
+    patch_file->Discard();
     CloseGraphics(platform.graphics);
-    WriteAt(platform.text, 2, 20, kFileNotFound.In(state.language));
-    platform.clock.DelayMs(kMissingFileDelayMs);
+    WriteAt(platform.text, kRunMessageColumn, kRunMessageRow, kFileNotFound.In(state.language));
+    platform.clock.DelayMs(kMessageDelayMs);
     return RunEnd::kNextName;
   }
 
   const PatchPlan plan = PlanPatch(state.patch.menu_choice, state.patch.patch_length);
-  const RunClosing closing = WritePatch(state, platform, plan, patch_file);
-  patch_file.Commit();
+  RunClosing closing = RunClosing::kWaitForKey;
+  try {
+    closing = WritePatch(state, platform, plan, *patch_file);
+    patch_file->Commit();
+    // The caller plays the patch this file names: only once the patch is complete.
+    WriteTextFile(kLastPatchFileName, {"0 " + state.patch.patch_name});
+  } catch (const RunTimeError& error) {
+    // A file that cannot be read or written drops this patch, not the program: an old
+    // file of its name stays as it was.
+    if (!IsFileProblem(error.number())) throw;
+    return EndRunWithMessage(FileProblemMessage(error.number()), state.language, platform);
+  }
   if (closing == RunClosing::kWaitForKey) {
     // The whole key is taken, so that the second code of an extended key does not
     // reach the next name prompt as a typed character.
@@ -186,6 +230,7 @@ void TakePatchNameAnswer(PatchSettings& patch, const std::string& answer) {
 }
 
 void StartUp(ProgramState& state, Platform& platform, const std::vector<std::string>& arguments) {
+  RemoveStaleTemporaryFiles();
   ReadColourFile(state.colours, state.language, state.surroundings);
   ClearTextScreen(state.colours, platform.text);
   state.patch.last_patch_name = kDefaultName;

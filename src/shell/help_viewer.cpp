@@ -1,5 +1,6 @@
 #include "shell/help_viewer.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,10 @@ constexpr char kFormFeed = '\f';
 constexpr uint8_t kEscape = 27;
 
 // Both prompts are 68 characters, so either one covers the other.
+// Shown in place of a help file that is too large to be one.
+constexpr Bilingual kHelpFileTooLarge = {"\nThe help file is larger than 1 MB.\n",
+                                         "\nHjælpefilen er større end 1 MB.\n"};
+
 constexpr Bilingual kContinuePrompt = {
     "                                    Press a key to continue...      ",
     "                                    Tryk en tast for at fortsætte..."};
@@ -45,7 +50,14 @@ void HelpViewer(const ColourSettings& colours, const Surroundings& surroundings,
                 Language language) {
   const std::string file_name = FindHelpFile(language, surroundings.help_directories);
   if (file_name.empty()) return;
-  TextFileReader file(file_name);
+  const std::optional<std::string> bytes = ReadWholeFile(file_name, kSettingsFileLimitBytes);
+  ShowHelpText(colours, platform, language,
+               bytes ? std::string_view(*bytes) : kHelpFileTooLarge.In(language));
+}
+
+void ShowHelpText(const ColourSettings& colours, Platform& platform, Language language,
+                  std::string_view file_bytes) {
+  TextLines file(file_bytes);
   TextScreen& screen = platform.text;
   ClearTextScreen(colours, screen);
   const std::string prompt = Cp865(kContinuePrompt.In(language));

@@ -2,6 +2,7 @@
 // F7: the help file of the current language, shown page by page on the text screen.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -21,8 +22,13 @@ std::string FindHelpFile(Language language, const std::vector<std::string>& dire
 // F7: shows the help file of the language. A line that begins with a form feed starts a
 // new page: the viewer asks for a key first, and Escape there ends the viewing. After
 // the last line it waits for one more key without a prompt. Without the file it
-// returns at once.
+// returns at once; a file larger than the settings-file limit shows only a line that
+// says so.
 void HelpViewer(const ColourSettings& colours, const Surroundings& surroundings, Platform& platform,
                 Language language);
+
+// The viewing itself, of a help file's bytes (UTF-8 or CP865).
+void ShowHelpText(const ColourSettings& colours, Platform& platform, Language language,
+                  std::string_view file_bytes);
 
 }  // namespace sonoflet

@@ -3,13 +3,17 @@
 #include <array>
 
 #include "base/numbers.h"
+#include "platform/files.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
+#include "shell/prompt_messages.h"
 
 namespace sonoflet {
 namespace {
 
 constexpr std::size_t kInputLineLength = 40;
+constexpr int kAnswerColumn = 30;
+constexpr int kInputRow = 6;
 constexpr int64_t kMaxRepeatCount = 65535;
 constexpr std::size_t kHelpWidth = 76;
 
@@ -107,12 +111,23 @@ InputNames ParseInputLine(std::string line) {
 
 InputAnswer EnterInputNames(InputNames& input, const PatchSettings& patch, Language language,
                             Platform& platform) {
-  ShowInputHelp(language, platform.text);
-  platform.text.GotoXY(30, 6);
-  std::string line = ReadLine(platform.text, platform.keyboard, kInputLineLength);
-  if (line.empty()) line = patch.last_patch_name;
-  if (line == "*") return InputAnswer::kBackToMenu;
-  input = ParseInputLine(std::move(line));
+  TextScreen& screen = platform.text;
+  ShowInputHelp(language, screen);
+  bool refused = false;
+  for (;;) {
+    screen.GotoXY(kAnswerColumn, kInputRow);
+    std::string line = ReadLine(screen, platform.keyboard, kInputLineLength);
+    if (line.empty()) line = patch.last_patch_name;
+    if (line == "*") return InputAnswer::kBackToMenu;
+    input = ParseInputLine(std::move(line));
+    if (NameStaysInFolder(input.input_name1) && NameStaysInFolder(input.input_name2)) break;
+    // A name outside the folder is a typing mistake: the reason stands below the line,
+    // and the line is cleared and asked again.
+    ShowMessageAt(screen, kAnswerColumn, kInputRow + 1, kNameNotInFolder.In(language));
+    ShowMessageAt(screen, kAnswerColumn, kInputRow, "");
+    refused = true;
+  }
+  if (refused) ShowMessageAt(screen, kAnswerColumn, kInputRow + 1, "");
   if (SameFileName(input.input_name1, patch.patch_name)) {
     return InputAnswer::kBackToNamePrompt;
   }

@@ -15,7 +15,8 @@ namespace sonoflet {
 enum class InputAnswer { kLoad, kBackToMenu, kBackToNamePrompt };
 
 // Shows the help and reads the input line into `input`; an empty line stands for the
-// last generated patch, and the patch being made cannot be its own input.
+// last generated patch, and the patch being made cannot be its own input. A line that
+// names a file outside the current folder is asked for again.
 InputAnswer EnterInputNames(InputNames& input, const PatchSettings& patch, Language language,
                             Platform& platform);
 

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "base/checked.h"
+#include "base/errors.h"
 #include "base/numbers.h"
+#include "platform/files.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
 #include "shell/main_menu.h"
 #include "shell/parameter_file.h"
+#include "shell/prompt_messages.h"
 
 namespace sonoflet {
 namespace {
@@ -20,7 +22,11 @@ constexpr int kLengthRow = 2;
 constexpr int kFirstParameterRow = 3;
 constexpr std::size_t kParameterAnswerLength = 255;
 constexpr Real kLongestLength = 150.0L;
+constexpr int64_t kLargestParameter = 65535;
+// Messages stand on their line behind the value, clear of a short answer.
+constexpr int kMessageColumn = 40;
 
+constexpr Bilingual kOutOfRange = {"Only 0..65535", "Kun 0..65535"};
 constexpr Bilingual kLengthName = {"Length", "Længde"};
 
 constexpr std::array<std::string_view, kPatchParameterCount> kParameterNames = {
@@ -62,23 +68,59 @@ void WriteForm(const PatchSettings& patch, const ColourSettings& colours, Langua
   WriteParameterLines(patch, screen);
 }
 
-// The length line; true when the answer loaded or saved a parameter file, which
-// restarts the form.
-bool AskLength(CommandLine& command_line, PatchSettings& patch, Platform& platform) {
+// The message for a parameter file that could not be read or written, or nothing.
+template <typename FileAction>
+const Bilingual* FileMessage(FileAction&& action) {
+  try {
+    return action();
+  } catch (const RunTimeError& error) {
+    if (!IsFileProblem(error.number())) throw;
+    return &FileProblemMessage(error.number());
+  }
+}
+
+const Bilingual* LoadParameters(PatchSettings& patch, const std::string& answer) {
+  if (!NameStaysInFolder(answer.substr(1))) return &kNameNotInFolder;
+  return FileMessage([&]() -> const Bilingual* {
+    switch (ReadParameterFile(patch, answer)) {
+      case ParameterFileRead::kTooShort:
+        return &kFileTooShort;
+      case ParameterFileRead::kTooLarge:
+        return &kFileTooLarge;
+      case ParameterFileRead::kRead:
+      case ParameterFileRead::kMissing:
+        break;
+    }
+    return nullptr;
+  });
+}
+
+const Bilingual* SaveParameters(const CommandLine& command_line, const PatchSettings& patch,
+                                const std::string& answer) {
+  if (!NameStaysInFolder(ParameterFileNameForWriting(command_line, answer))) {
+    return &kNameNotInFolder;
+  }
+  return FileMessage([&]() -> const Bilingual* {
+    WriteParameterFile(command_line, patch, answer);
+    return nullptr;
+  });
+}
+
+// What the length line's answer did.
+struct LengthAnswer {
+  bool restarts_form = false;          // a parameter file was loaded or saved (or tried)
+  const Bilingual* message = nullptr;  // why the file could not be used
+};
+
+LengthAnswer AskLength(CommandLine& command_line, PatchSettings& patch, Platform& platform) {
   platform.text.GotoXY(kInputColumn, kLengthRow);
   std::string& answer = command_line.parameter_file_name;
   answer = ReadLine(platform.text, platform.keyboard, kNameLength);
   if (answer == "(") answer = std::string("(") + kDefaultName;
-  if (answer.starts_with("(")) {
-    ReadParameterFile(patch, answer);
-    return true;
-  }
-  if (answer.starts_with(")")) {
-    WriteParameterFile(command_line, patch, answer);
-    return true;
-  }
+  if (answer.starts_with("(")) return {true, LoadParameters(patch, answer)};
+  if (answer.starts_with(")")) return {true, SaveParameters(command_line, patch, answer)};
   if (!answer.empty()) patch.patch_length = ReadReal(answer);
-  return false;
+  return {};
 }
 
 }  // namespace
@@ -91,19 +133,37 @@ std::string ParameterLabel(std::string_view name) {
 }
 
 void ParameterEditor(ProgramState& state, Platform& platform) {
-  do {
-    WriteForm(state.patch, state.colours, state.language, platform.text);
-  } while (AskLength(state.command_line, state.patch, platform));
-
+  TextScreen& screen = platform.text;
   PatchSettings& patch = state.patch;
+  const Bilingual* message = nullptr;
+  for (;;) {
+    WriteForm(patch, state.colours, state.language, screen);
+    if (message != nullptr) {
+      ShowMessageAt(screen, kMessageColumn, kLengthRow, message->In(state.language));
+    }
+    const LengthAnswer length = AskLength(state.command_line, patch, platform);
+    if (!length.restarts_form) break;
+    message = length.message;
+  }
+
   if (patch.patch_length > kLongestLength || patch.patch_length < 0.0L) patch.patch_length = 1.0L;
-  WriteParameterLines(patch, platform.text);
+  WriteParameterLines(patch, screen);
 
   for (std::size_t k = 0; k < kPatchParameterCount; ++k) {
-    platform.text.GotoXY(kInputColumn, ParameterRow(k));
-    const std::string answer = ReadLine(platform.text, platform.keyboard, kParameterAnswerLength);
-    if (answer.empty()) continue;
-    patch.patch_parameters[k] = CheckedNarrow<uint16_t>(ReadInteger(answer), "patch parameter");
+    for (;;) {
+      screen.GotoXY(kInputColumn, ParameterRow(k));
+      const std::string answer = ReadLine(screen, platform.keyboard, kParameterAnswerLength);
+      if (answer.empty()) break;
+      const int64_t value = ReadInteger(answer);
+      if (value >= 0 && value <= kLargestParameter) {
+        patch.patch_parameters[k] = static_cast<uint16_t>(value);
+        break;
+      }
+      // A value out of range is a typing mistake: the form is drawn afresh (a long
+      // answer may have run over the lines below) and the line asked again.
+      WriteForm(patch, state.colours, state.language, screen);
+      ShowMessageAt(screen, kMessageColumn, ParameterRow(k), kOutOfRange.In(state.language));
+    }
   }
 }
 

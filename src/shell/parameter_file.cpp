@@ -1,6 +1,8 @@
 #include "shell/parameter_file.h"
 
 #include "base/checked.h"
+#include "base/errors.h"
+#include "base/little_endian.h"
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/screen_text.h"
@@ -18,7 +20,16 @@ void ReadCommandLine(CommandLine& command_line, PatchSettings& patch) {
     command_line.parameter_file_name = std::string("(") + kDefaultName;
   }
   if (command_line.parameter_file_name.starts_with("(")) {
-    ReadParameterFile(patch, command_line.parameter_file_name);
+    const std::string file_name = ParameterFileNameForReading(command_line.parameter_file_name);
+    switch (ReadParameterFile(patch, command_line.parameter_file_name)) {
+      case ParameterFileRead::kTooShort:
+        throw RunTimeError(ErrorNumber::kDiskRead, "read past the end of " + file_name);
+      case ParameterFileRead::kTooLarge:
+        throw RunTimeError(ErrorNumber::kDiskRead, file_name + ": larger than 1 MB, not read");
+      case ParameterFileRead::kRead:
+      case ParameterFileRead::kMissing:
+        break;
+    }
     return;
   }
   if (const std::string length = command_line.Argument(1); !length.empty()) {
@@ -32,15 +43,30 @@ void ReadCommandLine(CommandLine& command_line, PatchSettings& patch) {
   }
 }
 
-void ReadParameterFile(PatchSettings& patch, const std::string& marked_name) {
+std::string ParameterFileNameForReading(const std::string& marked_name) {
   std::string name = marked_name.substr(1);
   if (name.empty()) name = kDefaultName;
-  const std::string file_name = name + ".def";
-  if (!FileExists(file_name)) return;
-  InputFile file(file_name);
-  const uint16_t length = file.ReadWord();
-  for (auto& parameter : patch.patch_parameters) parameter = file.ReadWord();
-  patch.patch_length = length;
+  return name + ".def";
+}
+
+bool TakeParameterFileBytes(std::string_view bytes, PatchSettings& patch) {
+  if (bytes.size() < kParameterFileBytes) return false;
+  const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const auto word = [&file](std::size_t index) { return GetLe16(file, 2 * index); };
+  patch.patch_length = word(0);
+  for (std::size_t k = 0; k < patch.patch_parameters.size(); ++k) {
+    patch.patch_parameters[k] = word(k + 1);
+  }
+  return true;
+}
+
+ParameterFileRead ReadParameterFile(PatchSettings& patch, const std::string& marked_name) {
+  const std::string file_name = ParameterFileNameForReading(marked_name);
+  if (!FileExists(file_name)) return ParameterFileRead::kMissing;
+  const std::optional<std::string> bytes = ReadWholeFile(file_name, kSettingsFileLimitBytes);
+  if (!bytes) return ParameterFileRead::kTooLarge;
+  return TakeParameterFileBytes(*bytes, patch) ? ParameterFileRead::kRead
+                                               : ParameterFileRead::kTooShort;
 }
 
 std::string ParameterFileNameForWriting(const CommandLine& command_line, const std::string& text) {

@@ -77,10 +77,10 @@ TEST_F(Installed, FindsItsHelpFilesFromAnEmptyFolder) {
   for (const Case& c : {Case{"da_DK.UTF-8", "  <F7>  Læs hjælpefil."},
                         Case{"en_GB.UTF-8", "  <F7>  Read help file."}}) {
     ScratchDirectory empty;
-    const testing::RunResult result =
-        testing::RunProgramAt((prefix_ / "bin" / "sonoflet").string(), empty,
-                              {"--ui=headless", "--keys=@text=menu.txt F7 @text=help.txt Esc Esc"},
-                              {"LC_ALL", "LC_MESSAGES", std::string("LANG=") + c.lang});
+    const testing::RunResult result = testing::RunProgramAt(
+        (prefix_ / "bin" / "sonoflet").string(), empty,
+        {"--ui=headless", "--keys=@text=menu.txt F7 @text=help.txt Esc Esc"},
+        {.environment = {"LC_ALL", "LC_MESSAGES", std::string("LANG=") + c.lang}});
     EXPECT_EQ(result.status, 9) << result.standard_error;
     const auto menu = testing::SplitLines(empty.Read("menu.txt"));
     ASSERT_EQ(menu.size(), 25u);

@@ -98,13 +98,16 @@ TEST(ParameterForm, ValuesAbove255AreKeptAndThePatchTakesTheirLowByte) {
   EXPECT_EQ(patch[275], 44);  // the balance byte
 }
 
-TEST(ParameterForm, AValueAbove65535EndsTheProgramWithTheRangeCheck) {
+TEST(ParameterForm, AValueAbove65535IsAskedForAgain) {
   ScratchDirectory dir;
-  const auto result = RunScript(dir, "F6 Enter \"65536\" Enter Enter*18 F5");
-  EXPECT_EQ(result.status, 201);
-  EXPECT_NE(result.standard_error.find("Runtime error 201"), std::string::npos)
-      << result.standard_error;
-  EXPECT_FALSE(dir.Exists("sonoflet.def"));
+  const auto result =
+      RunScript(dir, "F8 F6 Enter \"70000\" Enter @text=again.txt \"9\" Enter Enter*18 F5");
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  const auto again = SplitLines(dir.Read("again.txt"));
+  ASSERT_EQ(again.size(), 25u);
+  EXPECT_EQ(again[2],
+            GoldenScreen("parameter_form.en").Cells(1, 3, 26) + "0            Only 0..65535");
+  EXPECT_EQ(dir.ReadBytes("sonoflet.def"), Def(1, {{1, 9}}));
 }
 
 }  // namespace

@@ -470,10 +470,10 @@ TEST(DialogueScreens, InputLineOfTheUserPatch) {
     ExpectScreen(dir, "in0.txt", model);
     InputNames(model, lang, "a b +");
     ExpectScreen(dir, "in1.txt", model);
-    // "*" at the input line: back to the menu, no patch file made, the name recorded.
+    // "*" at the input line: back to the menu, no patch file made and none recorded.
     MainMenu(model, lang, ShowsHelpRow(dir, "menu.txt"));
     ExpectScreen(dir, "menu.txt", model);
-    EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 ud\r\n");
+    EXPECT_FALSE(dir.Exists("sonoflet.cfg"));
     EXPECT_FALSE(dir.Exists("ud.pat"));
   }
 }
@@ -625,7 +625,7 @@ TEST(FormScreens, HelpPromptsTakeExtendedKeysWhole) {
 }
 
 // Without a graphics screen every dialogue still runs to its end; then the program stops
-// with status 1, after the name was recorded and before any patch file is made.
+// with status 1 before any patch file is made, and sonoflet.cfg names none.
 TEST(Sequences, WithoutGraphicsTheDialoguesRunAndThenTheProgramStops) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"F1 \"one\" Enter \"30\" Enter \"2\" Enter", "one"},
@@ -640,7 +640,7 @@ TEST(Sequences, WithoutGraphicsTheDialoguesRunAndThenTheProgramStops) {
     const auto result = RunScript(dir, keys, {"--no-graphics"});
     EXPECT_EQ(result.status, 1) << result.standard_error;
     EXPECT_FALSE(result.standard_error.empty());
-    EXPECT_EQ(dir.Read("sonoflet.cfg"), std::string("0 ") + name + "\r\n");
+    EXPECT_FALSE(dir.Exists("sonoflet.cfg"));
     EXPECT_FALSE(dir.Exists(std::string(name) + ".pat"));
     EXPECT_FALSE(dir.Exists("sonoflet.def"));
   }
@@ -677,7 +677,8 @@ TEST(Sequences, TheLastPatchNameSurvivesTheUserPatch) {
   const std::string saved = dir.Read("out.pat");
   ASSERT_EQ(saved.size(), loaded.size());
   EXPECT_EQ(saved.substr(335, 400), loaded.substr(335, 400));
-  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 sonoflet\r\n");
+  // The last patch made is the edited one; the answers that made none leave it.
+  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 out\r\n");
 }
 
 uint32_t Word32(const std::vector<uint8_t>& bytes, std::size_t offset) {

@@ -67,9 +67,10 @@ TEST(MainMenu, TheLanguageFollowsTheLocaleUnlessAColourFileSaysOtherwise) {
       std::filesystem::create_directory(config.path() / "sonoflet");
       config.Write("sonoflet/sonoflet.col", c.config);
     }
-    const auto result = RunSonoflet(dir, {"--ui=headless", "--keys=@text=menu.txt Esc"},
-                                    {"LC_ALL", "LC_MESSAGES", std::string("LANG=") + c.lang,
-                                     "XDG_CONFIG_HOME=" + config.path().string()});
+    const auto result =
+        RunSonoflet(dir, {"--ui=headless", "--keys=@text=menu.txt Esc"},
+                    {.environment = {"LC_ALL", "LC_MESSAGES", std::string("LANG=") + c.lang,
+                                     "XDG_CONFIG_HOME=" + config.path().string()}});
     EXPECT_EQ(result.status, 9) << result.standard_error;
     const auto menu = SplitLines(dir.Read("menu.txt"));
     ASSERT_EQ(menu.size(), 25u);
@@ -138,7 +139,7 @@ TEST(Runs, AMissingInputPatchKeepsAnOldFileOfTheOutputName) {
   const auto result = RunScript(dir, "F4 \"out\" Enter \"absent\" Enter \"*\" Enter Esc");
   EXPECT_EQ(result.status, 9) << result.standard_error;
   EXPECT_EQ(dir.Read("out.pat"), "an earlier patch");
-  EXPECT_EQ(dir.Read("sonoflet.cfg"), "0 out\r\n");
+  EXPECT_FALSE(dir.Exists("sonoflet.cfg"));  // it names only patches that were made
 }
 
 TEST(ExitStatus, EachWayOfEndingHasItsStatus) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -236,25 +237,31 @@ TEST_F(TerminalFrontEndTest, FatalSignalRestoresTheTerminal) {
   session.WaitForText(GoldenScreen("main_menu.da").Row(2));
   const pid_t program = session.ProgramId();
   ASSERT_GT(program, 0);
-  ASSERT_EQ(kill(program, SIGTERM), 0);
-  EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM);
+  ASSERT_EQ(kill(program, SIGQUIT), 0);
+  EXPECT_EQ(session.WaitForExit(), 128 + SIGQUIT);
   EXPECT_TRUE(IsOrdinaryMode(directory_.Read("terminal_mode.txt")))
       << directory_.Read("terminal_mode.txt");
 }
 
-// A terminal that goes away is like a window that is closed: the program ends as
-// Escape in the main menu ends it.
-TEST_F(TerminalFrontEndTest, HangUpEndsTheProgramAsEscapeDoes) {
-  TmuxSession session(directory_, 80, 25);
-  session.Keys("F3");
-  session.WaitForText(GoldenScreen("name_prompt.da").Row(3));
-  const pid_t program = session.ProgramId();
-  ASSERT_GT(program, 0);
-  ASSERT_EQ(kill(program, SIGHUP), 0);
-  EXPECT_EQ(session.WaitForExit(), 9);
-  EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
-  EXPECT_TRUE(IsOrdinaryMode(directory_.Read("terminal_mode.txt")))
-      << directory_.Read("terminal_mode.txt");
+// A terminal that goes away is like a window that is closed, and so are an interrupt
+// and a request to terminate: the program ends as Escape in the main menu ends it, and
+// the patch whose name was being asked for is not made.
+TEST_F(TerminalFrontEndTest, HangUpInterruptAndTerminateEndTheProgramAsEscapeDoes) {
+  for (const int signal_number : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ScratchDirectory directory;
+    TmuxSession session(directory, 80, 25);
+    session.Keys("F3");
+    session.WaitForText(GoldenScreen("name_prompt.da").Row(3));
+    const pid_t program = session.ProgramId();
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(kill(program, signal_number), 0);
+    EXPECT_EQ(session.WaitForExit(), 9);
+    EXPECT_EQ(directory.ReadBytes("sonoflet.def").size(), 40u);
+    EXPECT_FALSE(directory.Exists("sonoflet.cfg"));
+    EXPECT_TRUE(IsOrdinaryMode(directory.Read("terminal_mode.txt")))
+        << directory.Read("terminal_mode.txt");
+  }
 }
 
 TEST(TerminalFrontEndWithoutTerminal, EndsWithAClearMessage) {

@@ -503,9 +503,9 @@ TEST_F(WindowTest, DeliversEveryKeyOfTheTablesWithItsCode) {
   EXPECT_EQ(directory_.Read("keys.log"), expected);
 }
 
-// The Danish letters of a Danish layout reach the name prompt as CP865 and come out
-// of sonoflet.cfg as UTF-8; closing the window during the next question ends the
-// program as Escape does, and a patch of that name stays as it was.
+// The Danish letters of a Danish layout reach the name prompt as CP865; closing the
+// window during the next question ends the program as Escape does, a patch of that name
+// stays as it was, and sonoflet.cfg names no patch that was not made.
 TEST_F(WindowTest, DanishLettersReachTheNamePromptAndClosingKeepsFiles) {
   if (!HaveTool("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
   ASSERT_TRUE(x_->Run("setxkbmap dk"));
@@ -517,17 +517,17 @@ TEST_F(WindowTest, DanishLettersReachTheNamePromptAndClosingKeepsFiles) {
   program.Keys("F1");
   program.Type(name);
   program.Keys("Return");
+  const std::string expected = "0 59\n145\n155\n134\n146\n157\n143\n13\n";
   const auto end = Clock::now() + 10s;
-  while (!directory_.Exists("sonoflet.cfg") && Clock::now() < end) {
+  while (directory_.Read("keys.log").size() < expected.size() && Clock::now() < end) {
     std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(directory_.Read("keys.log"), "0 59\n145\n155\n134\n146\n157\n143\n13\n");
-  EXPECT_EQ(TextFileToCp865(directory_.Read("sonoflet.cfg")).substr(0, 8),
-            "0 \x91\x9B\x86\x92\x9D\x8F");
+  EXPECT_EQ(directory_.Read("keys.log"), expected);
 
   ASSERT_TRUE(program.Close());
   EXPECT_EQ(program.Wait(), 9) << directory_.Read(".stderr");
   EXPECT_EQ(directory_.Read(name + ".pat"), "an earlier patch");
+  EXPECT_FALSE(directory_.Exists("sonoflet.cfg"));
   EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
 }
 
@@ -547,6 +547,23 @@ TEST_F(WindowTest, IdlesInTheMainMenuAndClosesAsEscape) {
   ASSERT_TRUE(program.Close());
   EXPECT_EQ(program.Wait(), 9) << directory_.Read(".stderr");
   EXPECT_EQ(directory_.ReadBytes("sonoflet.def").size(), 40u);
+}
+
+// An interrupt, a request to terminate and a hang-up end the program as Escape does,
+// wherever it is: here at the name prompt, whose patch is not made.
+TEST_F(WindowTest, StopSignalsEndTheProgramAsEscape) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    ScratchDirectory directory;
+    WindowProgram program(*x_, directory, {});
+    ASSERT_FALSE(program.Window().empty());
+    program.Keys("F3");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(kill(program.pid(), signal_number), 0);
+    EXPECT_EQ(program.Wait(), 9) << directory.Read(".stderr");
+    EXPECT_EQ(directory.ReadBytes("sonoflet.def").size(), 40u);
+    EXPECT_FALSE(directory.Exists("sonoflet.cfg"));
+  }
 }
 
 // Blinking text (colour 16 and up) is drawn in one phase and left out in the other.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/errors.h"
 #include "base/little_endian.h"
 #include "effects/signed_power.h"
 #include "patchfile/patch_header.h"
@@ -269,6 +270,24 @@ TEST(OvertoneSynthesis, EmptyListOrZeroPeakIsSilent) {
   EXPECT_EQ(samples_written, 300u);
   // The plain sums cancel at every sample.
   EXPECT_EQ(Synthesize({{1, 1, 1, 1, 0}, {1, -1, 1, 1, 0}}), std::vector<int16_t>(300, 0));
+}
+
+// A sum, or a sample scaled by the peak, beyond the largest real is a floating-point
+// overflow: the run-time error, never a silent or clipped patch.
+TEST(OvertoneSynthesis, ASumThatOverflowsIsAFloatingPointOverflow) {
+  const std::vector<std::vector<OvertoneEntry>> tables = {
+      {{1, 1e4932L, 1, 1, 0}, {2, 1e4932L, 1, 1, 0}},
+      // The plain sums cancel but for a tiny third tone, which the gated one dwarfs.
+      {{-1, 1, 1, 1, 0}, {1, -1, 1, 1, 0}, {3, 1e-4930L, 1, 1, 0}},
+  };
+  for (const auto& table : tables) {
+    try {
+      Synthesize(table);
+      ADD_FAILURE() << "no overflow";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.status(), 205);
+    }
+  }
 }
 
 TEST(OvertoneSynthesis, SamplesBeyondThePeakAreClippedNotWrapped) {

@@ -124,6 +124,16 @@ TEST(SessionLoop, F5WithoutAPatchSaysSoAndStartsTheProgramAgain) {
   EXPECT_EQ(named.status, 0) << named.output;
   EXPECT_NE(named.output.find("gone.pat is missing, empty or not a patch"), std::string::npos)
       << named.output;
+
+  // A crafted name reaches the terminal with its control bytes made visible.
+  folder.Write("sonoflet.cfg", "0 \x1b]0;owned\x07\r\n");
+  const SessionRun crafted =
+      RunSession(folder, {"--ui=headless", "--keys=F5", "--keys=Esc", "--wav=out.wav"});
+  EXPECT_EQ(crafted.status, 0) << crafted.output;
+  EXPECT_NE(crafted.output.find("\\x1b]0;owned\\x07.pat is missing"), std::string::npos)
+      << crafted.output;
+  EXPECT_EQ(crafted.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(crafted.output.find('\x07'), std::string::npos);
 }
 
 TEST(SessionLoop, OtherStatusesAreExplainedAndPassedOn) {

@@ -47,7 +47,7 @@ TEST(SessionArguments, BadArgumentsAreUsageErrors) {
 TEST(SessionStatus, EveryStatusOfTheProgramIsExplained) {
   EXPECT_EQ(ExitStatusMeaning(201), "range check error");
   EXPECT_EQ(ExitStatusMeaning(250), "the key script ran out");
-  for (int status : {1, 2, 3, 4, 5, 64, 100, 101, 201, 205, 207, 250}) {
+  for (int status : {1, 2, 3, 4, 5, 64, 100, 101, 201, 203, 205, 207, 250}) {
     EXPECT_NE(ExitStatusMeaning(status), "unknown exit status") << status;
   }
   EXPECT_EQ(ExitStatusMeaning(77), "unknown exit status");
@@ -68,6 +68,25 @@ TEST(LastPatchFile, NamesThePatchFileInUtf8) {
       {"0\r\n", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(PatchFileFromLastPatchText(c.text), c.file) << c.text;
+}
+
+// What the session prints shows control bytes as \xHH, so that a name cannot steer the
+// terminal; printable text, UTF-8 included, stays as it is.
+TEST(VisibleText, ControlBytesAndStrayBytesAreShownAsHex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"bell.pat", "bell.pat"},
+      {"\xC3\xA6gte.pat", "\xC3\xA6gte.pat"},  // æ
+      {"\x1b]0;owned\x07.pat", "\\x1b]0;owned\\x07.pat"},
+      {"a\tb\r\nc\x7f", "a\\x09b\\x0d\\x0ac\\x7f"},
+      {"\xC2\x9B"
+       "2J",
+       "\\xc2\\x9b2J"},  // CSI as a C1 character
+      {"\x9B"
+       "2J\xC3",
+       "\\x9b2J\\xc3"},  // a stray byte and a character cut short
+      {"", ""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(VisibleText(text), shown) << shown;
 }
 
 TEST(TimidityConfig, MapsProgramZeroToThePatchByItsFullPath) {

@@ -110,16 +110,22 @@ TEST_F(ParameterForm, ParameterAnswersAreIntegersUpTo65535) {
     ParameterEditor(state, test.platform);
     EXPECT_EQ(state.patch.patch_parameters[18], value) << "answer '" << answer << "'";
   }
+  // Out of range is a typing mistake: the message stands on the line, which is asked
+  // again with the old value in place.
   for (const char* answer : {"65536", "-1", "99999999999999999999"}) {
     TestPlatform test;
     ProgramState state;
-    test.keyboard.Type(std::string("Enter \"") + answer + "\" Enter Enter*18");
-    try {
-      ParameterEditor(state, test.platform);
-      ADD_FAILURE() << "answer '" << answer << "' was accepted";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.status(), 201) << answer;
-    }
+    state.patch.patch_parameters[0] = 5;
+    test.keyboard.Type(std::string("Enter \"") + answer + "\" Enter");
+    EXPECT_THROW(ParameterEditor(state, test.platform), KeyScriptEnded) << answer;
+    EXPECT_EQ(test.Row(3), Label(3) + "5            Kun 0..65535") << answer;
+    EXPECT_EQ(state.patch.patch_parameters[0], 5) << answer;
+
+    TestPlatform again;
+    again.keyboard.Type(std::string("Enter \"") + answer + "\" Enter \"7\" Enter Enter*18");
+    ParameterEditor(state, again.platform);
+    EXPECT_EQ(again.keyboard.Remaining(), 0u) << answer;
+    EXPECT_EQ(state.patch.patch_parameters[0], 7) << answer;
   }
 }
 

@@ -1,6 +1,11 @@
 #include "shell/parameter_file.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "base/errors.h"
+#include "platform/files.h"
 #include "scratch_cwd.h"
 #include "state/program_state.h"
 #include "support/parameter_bytes.h"
@@ -48,28 +53,45 @@ TEST_F(ParameterFile, TheWrittenFileHoldsTheRoundedLengthAndTheParameters) {
   EXPECT_THROW(WriteParameterFile(state.command_line, state.patch, ""), RunTimeError);
 }
 
-TEST_F(ParameterFile, ReadingTakesTheWordsAndAShortFileIsAnError) {
+TEST_F(ParameterFile, ReadingTakesTheWordsAndRefusesShortAndHugeFiles) {
   PatchParameters parameters{};
   for (std::size_t i = 0; i < parameters.size(); ++i)
     parameters[i] = static_cast<uint16_t>(i * 300);
   scratch_.WriteBytes("mine.def", testing::ParameterFileBytes(7, parameters));
   ProgramState state;
-  ReadParameterFile(state.patch, "(mine");
+  EXPECT_EQ(ReadParameterFile(state.patch, "(mine"), ParameterFileRead::kRead);
   EXPECT_EQ(state.patch.patch_length, 7.0L);
   EXPECT_EQ(state.patch.patch_parameters, parameters);
 
-  ProgramState untouched;
-  ReadParameterFile(untouched.patch, "(absent");
-  EXPECT_EQ(untouched.patch.patch_parameters, kDefaultPatchParameters);
+  auto short_bytes = testing::ParameterFileBytes(7, parameters);
+  short_bytes.resize(39);
+  scratch_.WriteBytes("short.def", short_bytes);
+  auto huge_bytes = testing::ParameterFileBytes(3, parameters);
+  huge_bytes.resize(kSettingsFileLimitBytes + 1);
+  scratch_.WriteBytes("huge.def", huge_bytes);
+  std::filesystem::create_directory(scratch_.path() / "folder.def");
+  ASSERT_EQ(mkfifo((scratch_.path() / "pipe.def").c_str(), 0600), 0);
+  const std::pair<const char*, ParameterFileRead> refused[] = {
+      {"(absent", ParameterFileRead::kMissing}, {"(folder", ParameterFileRead::kMissing},
+      {"(pipe", ParameterFileRead::kMissing},   {"(short", ParameterFileRead::kTooShort},
+      {"(huge", ParameterFileRead::kTooLarge},
+  };
+  for (const auto& [name, outcome] : refused) {
+    ProgramState untouched;
+    EXPECT_EQ(ReadParameterFile(untouched.patch, name), outcome) << name;
+    EXPECT_EQ(untouched.patch.patch_parameters, kDefaultPatchParameters) << name;
+    EXPECT_EQ(untouched.patch.patch_length, 1.0L) << name;
+  }
 
-  auto bytes = testing::ParameterFileBytes(7, parameters);
-  bytes.resize(39);
-  scratch_.WriteBytes("short.def", bytes);
-  try {
-    ReadParameterFile(state.patch, "(short");
-    FAIL() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.status(), 100);
+  // At start nothing has been done yet: a damaged file ends the program.
+  for (const char* name : {"(short", "(huge"}) {
+    auto at_start = WithArguments({name});
+    try {
+      ReadCommandLine(at_start.command_line, at_start.patch);
+      ADD_FAILURE() << name << " was read";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.status(), 100) << name;
+    }
   }
 }
 

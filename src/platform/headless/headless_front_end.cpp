@@ -22,6 +22,7 @@ void HeadlessFrontEnd::RunPendingDumps() {
 }
 
 uint8_t HeadlessFrontEnd::ReadKey() {
+  if (StopSignalWatch::StopRequested()) throw CloseRequested();
   RunPendingDumps();
   if (script_.empty()) throw KeyScriptEnded();
   const uint8_t code = script_.front().code;
@@ -30,6 +31,8 @@ uint8_t HeadlessFrontEnd::ReadKey() {
 }
 
 bool HeadlessFrontEnd::KeyPressed() {
+  // A stop counts as a key, so that a loop that waits for one reads it and ends.
+  if (StopSignalWatch::StopRequested()) return true;
   for (const auto& item : script_) {
     if (item.kind == ScriptItem::Kind::kCode) return true;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The scripted front end: keys come from a key script, delays do not sleep, the clock
 // may be fixed, and the script's @text and @shot items write the screens as they are.
+// SIGINT, SIGTERM and SIGHUP end the run at the next key read as Escape in the main
+// menu ends it (CloseRequested).
 
 #include <deque>
 #include <optional>
@@ -8,6 +10,7 @@
 
 #include "platform/frontend/front_end.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/stop_signals.h"
 
 namespace sonoflet {
 
@@ -30,6 +33,7 @@ class HeadlessFrontEnd : public FrontEnd {
   Screens screens_;
   std::deque<ScriptItem> script_;
   std::optional<TimeOfDay> fixed_clock_;
+  StopSignalWatch stop_signals_;
 };
 
 }  // namespace sonoflet

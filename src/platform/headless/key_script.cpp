@@ -69,7 +69,8 @@ std::variant<std::vector<ScriptItem>, ScriptError> TokenItems(std::string_view t
 
 }  // namespace
 
-std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_view script) {
+std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_view script,
+                                                                  std::size_t max_items) {
   std::vector<ScriptItem> items;
   std::size_t i = 0;
   while (i < script.size()) {
@@ -119,6 +120,9 @@ std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_vi
     auto one = TokenItems(token);
     if (auto* error = std::get_if<ScriptError>(&one)) return *error;
     const auto& part = std::get<std::vector<ScriptItem>>(one);
+    if (!part.empty() && repeat > (max_items - items.size()) / part.size()) {
+      return ScriptError{"the script stands for more than " + std::to_string(max_items) + " keys"};
+    }
     for (std::size_t n = 0; n < repeat; ++n) items.insert(items.end(), part.begin(), part.end());
   }
   return items;

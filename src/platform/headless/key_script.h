@@ -3,6 +3,7 @@
 // Enter, F1, S-F1, C-Left, A-], #N, #0,N, TOKEN*N), screenshots (@shot=FILE.png) and
 // text dumps (@text=FILE); ';' outside quotes begins a comment to the end of the line.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,19 @@ struct ScriptError {
   std::string message;
 };
 
-std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_view script);
+// The most keys a script may stand for once its repeat counts are carried out; a few
+// tokens with large counts would otherwise ask for more memory than there is.
+inline constexpr std::size_t kMaxScriptItems = std::size_t{1} << 24;
+
+std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(
+    std::string_view script, std::size_t max_items = kMaxScriptItems);
+
+// The most a key-script file may hold.
+inline constexpr uint64_t kKeyScriptLimitBytes = 16u << 20;
+
+// The text of a key-script file, named as on the command line ("-" is standard input);
+// a pipe serves as well as a file. A file that cannot be read, or that holds more than
+// the limit, is an error.
+std::variant<std::string, ScriptError> ReadKeyScriptFile(const std::string& path);
 
 }  // namespace sonoflet

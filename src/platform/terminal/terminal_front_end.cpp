@@ -162,9 +162,9 @@ class TerminalFrontEnd : public FrontEnd {
 
   // Waits up to `timeout_ms` (-1: no limit) for input bytes or a signal, and takes
   // them in. Returns 0 when nothing came. Throws CloseRequested once the terminal has
-  // gone (hung up, or its input ended).
+  // gone (hung up, or its input ended) or a stop signal has come.
   int WaitForInput(int timeout_ms) {
-    if (hung_up_) throw CloseRequested();
+    if (hung_up_ || stop_requested_) throw CloseRequested();
     std::array<pollfd, 2> fds = {{{STDIN_FILENO, POLLIN, 0}, {signal_fd_, POLLIN, 0}}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
     if (ready <= 0) return 0;
@@ -178,7 +178,7 @@ class TerminalFrontEnd : public FrontEnd {
         hung_up_ = true;
       }
     }
-    if (hung_up_) throw CloseRequested();
+    if (hung_up_ || stop_requested_) throw CloseRequested();
     return ready;
   }
 
@@ -187,6 +187,7 @@ class TerminalFrontEnd : public FrontEnd {
     bool resized = false;
     while (read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
       if (info.ssi_signo == SIGHUP) hung_up_ = true;
+      if (info.ssi_signo == SIGINT || info.ssi_signo == SIGTERM) stop_requested_ = true;
       if (info.ssi_signo == SIGWINCH) resized = true;
     }
     if (resized && !hung_up_) TakeResize();
@@ -321,6 +322,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::optional<Shown> shown_;
   bool active_ = true;
   bool hung_up_ = false;
+  bool stop_requested_ = false;  // SIGINT or SIGTERM: end as Escape does
   bool finished_ = false;
 };
 
@@ -347,14 +349,18 @@ std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Screens screens, const FrontEndOp
   // Installed before ncurses starts, so that it keeps its own hands off these signals.
   auto guard = std::make_unique<terminal::FatalSignalGuard>(saved_mode, std::string());
 
-  // Size changes and the hang-up of the terminal arrive as a readable descriptor, read
-  // beside the keys. A hang-up that was ignored when the program started stays so.
+  // Size changes, the hang-up of the terminal and the stop signals arrive as a readable
+  // descriptor, read beside the keys; a stop thus waits for the next key read, and a
+  // file being written is finished first. A signal that was ignored when the program
+  // started (a hang-up under nohup) stays so.
   sigset_t watched_signals;
   sigemptyset(&watched_signals);
   sigaddset(&watched_signals, SIGWINCH);
-  struct sigaction hang_up {};
-  if (sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler != SIG_IGN) {
-    sigaddset(&watched_signals, SIGHUP);
+  for (const int stop_signal : {SIGHUP, SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    if (sigaction(stop_signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      sigaddset(&watched_signals, stop_signal);
+    }
   }
   sigset_t previous_mask;
   sigprocmask(SIG_BLOCK, &watched_signals, &previous_mask);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -49,6 +50,21 @@ class SdlAllocations {
   SdlAllocations(const SdlAllocations&) = delete;
   SdlAllocations& operator=(const SdlAllocations&) = delete;
 };
+
+// SDL turns SIGINT and SIGTERM into its quit event, which ends the program as Escape in
+// the main menu does; a hang-up is passed on as SIGTERM to end it the same way.
+extern "C" void PassHangUpOn(int) {
+  raise(SIGTERM);
+}
+
+void PassHangUpToQuit() {
+  struct sigaction current {};
+  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = PassHangUpOn;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGHUP, &action, nullptr);
+}
 
 // The VGA cursor blinks with 8 frames on and 8 off at 70 frames a second, blinking
 // text at half that rate (16 on, 16 off), in step with the cursor.
@@ -204,6 +220,7 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
         std::string("cannot open a window on the display ") + display + " (" + SDL_GetError() + ")";
     return false;
   }
+  PassHangUpToQuit();
   // The window holds either screen at the same scale.
   const int base_width = std::max(kTextWidth, screens_.graphics.width());
   const int base_height = std::max(kTextHeight, screens_.graphics.height());

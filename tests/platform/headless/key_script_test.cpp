@@ -78,5 +78,17 @@ TEST(KeyScript, RefusesMalformedScriptsWithAMessage) {
   }
 }
 
+// Repeat counts may not make a short script stand for more keys than memory holds.
+TEST(KeyScript, StandsForAtMostItsLimitOfKeys) {
+  EXPECT_TRUE(std::holds_alternative<std::vector<ScriptItem>>(ParseKeyScript("F1*5", 10)));
+  EXPECT_TRUE(std::holds_alternative<ScriptError>(ParseKeyScript("F1*5 Esc", 10)));
+  EXPECT_TRUE(std::holds_alternative<ScriptError>(ParseKeyScript("\"abc\"*4", 10)));
+  std::string many;
+  for (int i = 0; i < 17; ++i) many += "Space*1000000 ";
+  const auto parsed = ParseKeyScript(many);
+  ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
+  EXPECT_NE(std::get<ScriptError>(parsed).message.find("more than"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace sonoflet
