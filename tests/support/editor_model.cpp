@@ -563,10 +563,13 @@ void Editor::Copy() {
 
 void Editor::Delete() {
   const int bm = begin_mark, em = end_mark, d = em - bm;
-  if (d > w.wave_length || d > w.loop_end) return;
+  // The whole period is never deleted.
+  if (d > w.wave_length || d >= w.loop_end) return;
   for (int i = bm; i <= w.wave_length - d; ++i) s[i] = s[i + d];
   w.wave_length -= d;
   w.loop_end -= d;
+  // A loop start that the shorter period would reach moves back by the deleted samples.
+  if (w.loop_start >= w.loop_end) w.loop_start = std::max(w.loop_start - d, 0);
   begin_mark = 0;
   end_mark = w.loop_end;
 }
@@ -789,8 +792,11 @@ void Editor::Plain(uint8_t c) {
       if (Fits(cp)) s[cp] = Word(marker_level);
       break;
     case 13:
-      w.loop_start = cp;
-      SetHeader16(w.header, 252, static_cast<unsigned>(2 * cp) & 0xFFFF);
+      // Only inside the period: the loop keeps at least one sample.
+      if (cp >= 0 && cp < w.loop_end) {
+        w.loop_start = cp;
+        SetHeader32(w.header, 252, 2 * cp);
+      }
       break;
     default:
       break;
@@ -840,11 +846,9 @@ std::vector<uint8_t> FreshHeader(const Settings& settings, unsigned wave_bytes,
   Put16(h, 194, 416);
   h[198] = 1;
   text(239, settings.patch_name.substr(0, 7));  // the eighth byte is the loop fractions
-  unsigned size = wave_bytes, end = loop_end_bytes;
-  if (settings.patch_length == 0) size = 400, end = 200;
-  Put16(h, 247, size);
+  Put16(h, 247, wave_bytes);
   Put16(h, 251, loop_start_bytes);
-  Put16(h, 255, end);
+  Put16(h, 255, loop_end_bytes);
   Put16(h, 259, 44000);
   const uint8_t constants[] = {0x6C, 0x2B, 0, 0, 0x99, 0xDF, 0xBF, 0};
   std::copy(constants, constants + 8, h.begin() + 261);
@@ -881,19 +885,26 @@ std::vector<uint8_t> Save(Loaded& w, const Settings& settings) {
     w.buffer[i] = w.buffer[from];
   }
   std::vector<uint8_t> out;
+  int samples = w.wave_length;
   if (w.reuse_header) {
-    // The kept header follows the lengths that delete and copy changed.
-    SetHeader16(w.header, 248, 2u * static_cast<unsigned>(w.wave_length));
-    SetHeader16(w.header, 250, 0);
-    SetHeader16(w.header, 256, 2u * static_cast<unsigned>(w.loop_end));
-    SetHeader16(w.header, 258, 0);
+    // The kept header follows the lengths that delete, copy and Enter changed.
+    SetHeader32(w.header, 248, 2 * w.wave_length);
+    SetHeader32(w.header, 252, 2 * w.loop_start);
+    SetHeader32(w.header, 256, 2 * w.loop_end);
     out.assign(w.header.begin() + 1, w.header.end());
   } else {
-    out = FreshHeader(settings, 2u * static_cast<unsigned>(w.wave_length),
-                      2u * static_cast<unsigned>(w.loop_start),
-                      2u * static_cast<unsigned>(w.loop_end));
+    int start = w.loop_start, end = w.loop_end;
+    if (settings.patch_length == 0) {
+      // 200 samples with a loop over the first 100 (a shorter wave: its own length), and
+      // only those samples follow.
+      samples = std::min(samples, 200);
+      end = std::min(100, samples);
+      if (start >= end) start = 0;
+    }
+    out = FreshHeader(settings, 2u * static_cast<unsigned>(samples),
+                      2u * static_cast<unsigned>(start), 2u * static_cast<unsigned>(end));
   }
-  for (int i = 0; i < w.wave_length; ++i) {
+  for (int i = 0; i < samples; ++i) {
     out.push_back(static_cast<uint8_t>(w.buffer[i] & 0xFF));
     out.push_back(static_cast<uint8_t>(w.buffer[i] >> 8));
   }
