@@ -70,10 +70,11 @@ bool SetDot(Wave& wave, const EditorState& editor) {
 
 bool SetLoopStart(Wave& wave, const EditorState& editor) {
   const int64_t cp = CursorPosition(editor);
-  // The loop start in bytes must fit its 16-bit field.
-  if (cp < 0 || 2 * cp > UINT16_MAX) return false;
+  // The loop keeps at least one sample: a loop start at or beyond the loop end makes the
+  // players hang or crash.
+  if (cp < 0 || cp >= wave.loop_end_samples) return false;
   wave.loop_start_samples = static_cast<uint16_t>(cp);
-  gf1::PutLow16(wave.loaded_header, gf1::kLoopStart, static_cast<uint16_t>(2 * cp));
+  gf1::Put(wave.loaded_header, gf1::kLoopStart, static_cast<uint32_t>(2 * cp));
   return true;
 }
 
@@ -157,11 +158,18 @@ bool DeleteBlock(Wave& wave, EditorState& editor) {
   const int64_t bm = editor.begin_mark;
   const int64_t em = editor.end_mark;
   const int64_t d = em - bm;
-  // Marks beyond the wave or the period would wrap the lengths.
-  if (d < 0 || d > wave.wave_samples || d > wave.loop_end_samples) return false;
+  // Marks beyond the wave or the period would wrap the lengths, and the period is never
+  // deleted whole: the loop keeps at least one sample.
+  if (d < 0 || d > wave.wave_samples || d >= wave.loop_end_samples) return false;
   for (int64_t i = bm; i <= wave.wave_samples - d; ++i) wave.samples[i] = wave.samples[i + d];
   wave.wave_samples = static_cast<uint16_t>(wave.wave_samples - d);
   wave.loop_end_samples = static_cast<uint16_t>(wave.loop_end_samples - d);
+  // The loop start stays, unless the shorter period would end at or before it; then it
+  // moves back with the samples, so that the loop keeps its length.
+  if (wave.loop_start_samples >= wave.loop_end_samples) {
+    wave.loop_start_samples =
+        static_cast<uint16_t>(std::max<int64_t>(wave.loop_start_samples - d, 0));
+  }
   editor.begin_mark = 0;
   editor.end_mark = wave.loop_end_samples;
   return true;

@@ -1,9 +1,9 @@
 #pragma once
 // The editor's commands that change the wave. Each works on the wave and the editor
 // state only; the key dispatch draws afterwards. A command that would reach outside the
-// sample buffer or push a length out of its 16-bit range does nothing and returns
-// false; so does a command whose condition is not met (copy and level fill without the
-// undo copy, X-offset on a long period).
+// sample buffer, push a length out of its 16-bit range or leave the loop without a
+// sample does nothing and returns false; so does a command whose condition is not met
+// (copy and level fill without the undo copy, X-offset on a long period).
 
 #include <cstdint>
 
@@ -25,6 +25,7 @@ inline int64_t CursorPosition(const EditorState& editor) {
 // cursor line, BumpHeight times the distance from its edge.
 bool BumpWave(Wave& wave, const EditorState& editor, bool up);
 bool SetDot(Wave& wave, const EditorState& editor);
+// Enter: the loop start at the cursor, which must lie inside the period.
 bool SetLoopStart(Wave& wave, const EditorState& editor);
 bool SetBeginMark(const Wave& wave, EditorState& editor);
 bool SetEndMark(const Wave& wave, EditorState& editor);
@@ -36,6 +37,7 @@ void OffsetWave(Wave& wave, const EditorState& editor);
 void UpsideDown(Wave& wave, const EditorState& editor);
 bool Reverse(Wave& wave, const EditorState& editor);
 bool Exchange(Wave& wave, const EditorState& editor);
+// Delete and copy keep loop start < loop end <= wave length.
 bool DeleteBlock(Wave& wave, EditorState& editor);
 bool CopyBlock(Wave& wave, EditorState& editor);
 bool MoveBlock(Wave& wave, const EditorState& editor);

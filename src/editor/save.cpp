@@ -6,8 +6,8 @@
 namespace sonoflet {
 namespace {
 
-uint16_t InBytes(uint16_t samples) {
-  return CheckedNarrow<uint16_t>(2 * samples, "length in bytes");
+uint32_t InBytes(uint16_t samples) {
+  return 2u * samples;
 }
 
 }  // namespace
@@ -20,23 +20,34 @@ void CompleteLoop(Wave& wave) {
   }
 }
 
-void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
-                     OutputFile& patch_file) {
-  CompleteLoop(wave);
+SavedHeader SavedHeaderOf(const Wave& wave, const PatchSettings& patch, Real length_in_use) {
   AnnouncedSizes wave_bytes;
   wave_bytes.loop_start_bytes = InBytes(wave.loop_start_samples);
   wave_bytes.loop_end_bytes = InBytes(wave.loop_end_samples);
   wave_bytes.wave_bytes = InBytes(wave.wave_samples);
+  SavedHeader saved;
   if (wave.reuse_loaded_header) {
-    // Delete and copy change the lengths: the kept header follows them.
-    std::array<uint8_t, kPatchHeaderSize> header = wave.loaded_header;
-    gf1::Put(header, gf1::kWaveSize, wave_bytes.wave_bytes);
-    gf1::Put(header, gf1::kLoopEnd, wave_bytes.loop_end_bytes);
-    patch_file.WriteBytes(header);
+    // Delete, copy and Enter change the lengths: the kept header follows them, in the
+    // fields' full four bytes.
+    saved.bytes = wave.loaded_header;
+    gf1::Put(saved.bytes, gf1::kWaveSize, wave_bytes.wave_bytes);
+    gf1::Put(saved.bytes, gf1::kLoopStart, wave_bytes.loop_start_bytes);
+    gf1::Put(saved.bytes, gf1::kLoopEnd, wave_bytes.loop_end_bytes);
+    saved.samples = wave.wave_samples;
   } else {
-    WritePatchHeader(patch, EditedWaveSizes(length_in_use, wave_bytes), patch_file);
+    const AnnouncedSizes announced = EditedWaveSizes(length_in_use, wave_bytes);
+    saved.bytes = PatchHeaderBytes(patch, announced);
+    saved.samples = announced.wave_bytes / 2;
   }
-  for (int i = 0; i < wave.wave_samples; ++i) patch_file.WriteWord(wave.samples[i]);
+  return saved;
+}
+
+void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
+                     OutputFile& patch_file) {
+  CompleteLoop(wave);
+  const SavedHeader saved = SavedHeaderOf(wave, patch, length_in_use);
+  patch_file.WriteBytes(saved.bytes);
+  for (uint32_t i = 0; i < saved.samples; ++i) patch_file.WriteWord(wave.samples[i]);
 }
 
 }  // namespace sonoflet

@@ -1,6 +1,9 @@
 #pragma once
 // Esc in the editor: the loop is completed, the header and the samples are written.
 
+#include <array>
+#include <cstdint>
+
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "state/patch_settings.h"
@@ -13,9 +16,17 @@ namespace sonoflet {
 // the loop. Sources beyond the buffer end the completion there.
 void CompleteLoop(Wave& wave);
 
-// Completes the loop, writes the kept header (announcing the wave as it is now) or a
-// fresh one for length L, then samples 0..WaveLength - 1. The wave's lengths keep
+// The header the save writes and the number of samples that follow it, which is what
+// the header announces: the kept header with the wave's lengths in its size and loop
+// fields, or a fresh one for length L (EditedWaveSizes). The wave's lengths keep
 // counting samples; the header's byte counts are worked out here.
+struct SavedHeader {
+  std::array<uint8_t, kPatchHeaderSize> bytes{};
+  uint32_t samples = 0;
+};
+SavedHeader SavedHeaderOf(const Wave& wave, const PatchSettings& patch, Real length_in_use);
+
+// Completes the loop, then writes the header and samples 0.. of SavedHeaderOf.
 void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
                      OutputFile& patch_file);
 

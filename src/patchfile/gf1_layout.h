@@ -137,9 +137,8 @@ inline void Put(std::span<uint8_t> header, DwordField field, uint32_t value) {
   PutLe32(header, field.offset, value);
 }
 
-// The low two bytes of a double word: the loading reads only these of the sizes and
-// loop points (the sample buffer holds far fewer bytes), and where it adjusts them the
-// upper two bytes stay as the file had them.
+// The low two bytes of a double word; its upper two bytes stay as they are. The sizes
+// and loop points are read and written whole (Get, Put): players take all four bytes.
 inline uint16_t GetLow16(std::span<const uint8_t> header, DwordField field) {
   return GetLe16(header, field.offset);
 }

@@ -29,20 +29,22 @@ class ByteReader {
 struct FileHeader {
   std::array<uint8_t, kPatchHeaderSize> bytes{};
   bool sixteen_bit = false;
-  // The low two bytes of the size fields as announced: bytes of 16-bit data, or 8-bit
-  // samples (a byte each).
-  uint16_t wave_size_field = 0;
-  uint16_t loop_start_field = 0;
-  uint16_t loop_end_field = 0;
+  bool unsigned_data = false;
+  // The size fields as announced: bytes of 16-bit data, or 8-bit samples (a byte each).
+  uint32_t wave_size_field = 0;
+  uint32_t loop_start_field = 0;
+  uint32_t loop_end_field = 0;
 };
 
 FileHeader ReadHeader(ByteReader& reader) {
   FileHeader header;
   for (auto& byte : header.bytes) byte = reader.Next();
-  header.wave_size_field = gf1::GetLow16(header.bytes, gf1::kWaveSize);
-  header.loop_start_field = gf1::GetLow16(header.bytes, gf1::kLoopStart);
-  header.loop_end_field = gf1::GetLow16(header.bytes, gf1::kLoopEnd);
-  header.sixteen_bit = (gf1::Get(header.bytes, gf1::kModes) & gf1::modes::kSixteenBit) != 0;
+  header.wave_size_field = gf1::Get(header.bytes, gf1::kWaveSize);
+  header.loop_start_field = gf1::Get(header.bytes, gf1::kLoopStart);
+  header.loop_end_field = gf1::Get(header.bytes, gf1::kLoopEnd);
+  const uint8_t modes = gf1::Get(header.bytes, gf1::kModes);
+  header.sixteen_bit = (modes & gf1::modes::kSixteenBit) != 0;
+  header.unsigned_data = (modes & gf1::modes::kUnsigned) != 0;
   return header;
 }
 
@@ -51,21 +53,48 @@ void AnnounceSixteenBit(std::span<uint8_t> header) {
            static_cast<uint8_t>(gf1::Get(header, gf1::kModes) | gf1::modes::kSixteenBit));
 }
 
-// An 8-bit sample becomes the high byte of its word.
-uint16_t ReadSampleWord(ByteReader& reader, bool sixteen_bit) {
-  if (!sixteen_bit) return static_cast<uint16_t>(reader.Next() << 8);
-  const uint8_t low = reader.Next();
-  const uint8_t high = reader.Next();
-  return static_cast<uint16_t>(low | (high << 8));
+// The buffer holds signed 16-bit words: the kept header announces them so.
+void AnnounceSignedSixteenBit(std::span<uint8_t> header) {
+  AnnounceSixteenBit(header);
+  gf1::Put(header, gf1::kModes,
+           static_cast<uint8_t>(gf1::Get(header, gf1::kModes) & ~gf1::modes::kUnsigned));
+}
+
+// A sample as a signed 16-bit word: an 8-bit sample becomes the high byte of its word,
+// and unsigned data (zero line at half scale) lose their offset, as the players do.
+uint16_t ReadSampleWord(ByteReader& reader, const FileHeader& header) {
+  uint16_t word = 0;
+  if (header.sixteen_bit) {
+    const uint8_t low = reader.Next();
+    const uint8_t high = reader.Next();
+    word = static_cast<uint16_t>(low | (high << 8));
+  } else {
+    word = static_cast<uint16_t>(reader.Next() << 8);
+  }
+  return header.unsigned_data ? static_cast<uint16_t>(word ^ 0x8000u) : word;
 }
 
 // A count in samples: 16-bit data announce bytes.
-uint16_t InSamples(uint16_t announced, bool sixteen_bit) {
-  return sixteen_bit ? static_cast<uint16_t>(announced / 2) : announced;
+uint32_t InSamples(uint32_t announced, bool sixteen_bit) {
+  return sixteen_bit ? announced / 2 : announced;
 }
 
-uint16_t CutToLoaded(uint16_t length) {
-  return static_cast<uint16_t>(std::min<int>(length, kMaxLoadedSamples));
+uint16_t CutToLoaded(uint32_t length) {
+  return static_cast<uint16_t>(std::min<uint32_t>(length, kMaxLoadedSamples));
+}
+
+WaveLengths LengthsOf(const Wave& wave) {
+  return {wave.wave_samples, wave.loop_start_samples, wave.loop_end_samples};
+}
+
+// The wave's lengths become the fitted ones (each within the buffer) and the kept
+// header announces them.
+void TakeFitted(Wave& wave, const FittedWave& fitted) {
+  wave.wave_samples = CheckedNarrow<uint16_t>(fitted.lengths.wave_samples, "wave length");
+  wave.loop_start_samples =
+      CheckedNarrow<uint16_t>(fitted.lengths.loop_start_samples, "loop start");
+  wave.loop_end_samples = CheckedNarrow<uint16_t>(fitted.lengths.loop_end_samples, "loop end");
+  AnnounceFitted(wave.loaded_header, fitted);
 }
 
 // A mixed or multiplied sample back into the 16-bit range (32,768 can arise).
@@ -101,35 +130,70 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name, uint64_t limit) {
 
 }  // namespace
 
-void LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
+FittedWave FitToBuffer(const WaveLengths& announced) {
+  const uint32_t kept = std::min<uint32_t>(announced.wave_samples, kMaxLoadedSamples);
+  FittedWave fitted{{kept, announced.loop_start_samples, announced.loop_end_samples},
+                    LoopFate::kKept};
+  WaveLengths& lengths = fitted.lengths;
+  if (kept == 0) {
+    lengths = {};
+    fitted.loop = LoopFate::kDropped;
+    return fitted;
+  }
+  // The sample at the loop end must be one of those kept, unless the loop ends where
+  // the whole wave does.
+  const uint32_t last_end = announced.wave_samples > kept ? kept - 1 : kept;
+  if (lengths.loop_end_samples > last_end) {
+    lengths.loop_end_samples = kept - 1;
+    fitted.loop = LoopFate::kCut;
+  }
+  if (lengths.loop_start_samples >= lengths.loop_end_samples) {
+    lengths.loop_start_samples = 0;
+    lengths.loop_end_samples = kept;
+    fitted.loop = LoopFate::kDropped;
+  }
+  return fitted;
+}
+
+void AnnounceFitted(std::span<uint8_t> header, const FittedWave& fitted) {
+  // At most twice the buffer's samples: the fields' upper bytes become 0.
+  gf1::Put(header, gf1::kWaveSize, 2 * fitted.lengths.wave_samples);
+  gf1::Put(header, gf1::kLoopStart, 2 * fitted.lengths.loop_start_samples);
+  gf1::Put(header, gf1::kLoopEnd, 2 * fitted.lengths.loop_end_samples);
+  // The fractions byte: the loop start's sixteenths in the low half, the end's in the
+  // high half.
+  const uint8_t fractions = gf1::Get(header, gf1::kLoopFractions);
+  switch (fitted.loop) {
+    case LoopFate::kKept:
+      break;
+    case LoopFate::kCut:
+      gf1::Put(header, gf1::kLoopFractions, static_cast<uint8_t>(fractions & 0x0Fu));
+      break;
+    case LoopFate::kDropped: {
+      constexpr uint8_t kLoopBits =
+          gf1::modes::kLooping | gf1::modes::kBidirectional | gf1::modes::kBackward;
+      gf1::Put(header, gf1::kModes,
+               static_cast<uint8_t>(gf1::Get(header, gf1::kModes) & ~kLoopBits));
+      gf1::Put(header, gf1::kLoopFractions, 0);
+      break;
+    }
+  }
+}
+
+FirstFileNotes LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
   ByteReader reader(file);
   const FileHeader header = ReadHeader(reader);
   wave.samples.Fill(0);
   wave.loaded_header = header.bytes;
-  wave.wave_samples = CutToLoaded(InSamples(header.wave_size_field, header.sixteen_bit));
-  wave.loop_start_samples = CutToLoaded(InSamples(header.loop_start_field, header.sixteen_bit));
-  wave.loop_end_samples = CutToLoaded(InSamples(header.loop_end_field, header.sixteen_bit));
-  if (header.sixteen_bit) {
-    // A length cut to the buffer is announced as loaded.
-    const auto announce_cut = [&](gf1::DwordField field, uint16_t announced, uint16_t loaded) {
-      if (announced / 2 != loaded)
-        gf1::PutLow16(wave.loaded_header, field, static_cast<uint16_t>(2 * loaded));
-    };
-    announce_cut(gf1::kWaveSize, header.wave_size_field, wave.wave_samples);
-    announce_cut(gf1::kLoopStart, header.loop_start_field, wave.loop_start_samples);
-    announce_cut(gf1::kLoopEnd, header.loop_end_field, wave.loop_end_samples);
-  } else {
-    // The saved wave is 16-bit: the kept header announces it so.
-    AnnounceSixteenBit(wave.loaded_header);
-    gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_samples));
-    gf1::PutLow16(wave.loaded_header, gf1::kLoopStart,
-                  static_cast<uint16_t>(2 * wave.loop_start_samples));
-    gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd,
-                  static_cast<uint16_t>(2 * wave.loop_end_samples));
-  }
+  const WaveLengths announced{InSamples(header.wave_size_field, header.sixteen_bit),
+                              InSamples(header.loop_start_field, header.sixteen_bit),
+                              InSamples(header.loop_end_field, header.sixteen_bit)};
+  TakeFitted(wave, FitToBuffer(announced));
+  AnnounceSignedSixteenBit(wave.loaded_header);
   // A wave length of 0 loads the whole buffer's worth.
   const int count = wave.wave_samples == 0 ? kMaxLoadedSamples : wave.wave_samples;
-  for (int i = 0; i < count; ++i) wave.samples[i] = ReadSampleWord(reader, header.sixteen_bit);
+  for (int i = 0; i < count; ++i) wave.samples[i] = ReadSampleWord(reader, header);
+  return {announced.wave_samples, gf1::Get(header.bytes, gf1::kWaveCount)};
 }
 
 void CombinePass(Wave& wave, std::span<const uint8_t> second_file, const Combination& combination,
@@ -143,7 +207,7 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, const Combina
       static_cast<uint64_t>(repeat_count - 1) * (header.sixteen_bit ? 2u : 1u);
   // Every repeat_count-th sample of the file is used.
   const auto next_used = [&] {
-    const uint16_t word = ReadSampleWord(reader, header.sixteen_bit);
+    const uint16_t word = ReadSampleWord(reader, header);
     reader.Skip(skipped_bytes);
     return word;
   };
@@ -174,12 +238,8 @@ void CombinePass(Wave& wave, std::span<const uint8_t> second_file, const Combina
 }
 
 void FinishCombination(Wave& wave) {
-  wave.wave_samples = CutToLoaded(wave.wave_samples);
-  wave.loop_end_samples = CutToLoaded(wave.loop_end_samples);
+  TakeFitted(wave, FitToBuffer(LengthsOf(wave)));
   AnnounceSixteenBit(wave.loaded_header);
-  gf1::PutLow16(wave.loaded_header, gf1::kWaveSize, static_cast<uint16_t>(2 * wave.wave_samples));
-  gf1::PutLow16(wave.loaded_header, gf1::kLoopEnd,
-                static_cast<uint16_t>(2 * wave.loop_end_samples));
 }
 
 void CombineSecondPatch(const InputNames& input, Wave& wave) {
@@ -197,14 +257,16 @@ void CombineSecondPatch(const InputNames& input, Wave& wave) {
   FinishCombination(wave);
 }
 
-void LoadInputPatch(const InputNames& input, Wave& wave) {
+FirstFileNotes LoadInputPatch(const InputNames& input, Wave& wave) {
   wave.reuse_loaded_header = true;
+  FirstFileNotes notes;
   {
     const std::vector<uint8_t> bytes =
         ReadFileBytes(input.input_name1 + ".pat", kPatchHeaderSize + 2ull * kMaxLoadedSamples);
-    LoadFirstPatch(wave, bytes);
+    notes = LoadFirstPatch(wave, bytes);
   }
   CombineSecondPatch(input, wave);
+  return notes;
 }
 
 }  // namespace sonoflet

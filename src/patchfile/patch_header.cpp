@@ -116,13 +116,10 @@ PatchPlan PlanPatch(MenuChoice choice, Real patch_length) {
 AnnouncedSizes EditedWaveSizes(Real length_in_use, const AnnouncedSizes& wave_bytes) {
   if (length_in_use != 0.0L) return wave_bytes;
   AnnouncedSizes sizes = wave_bytes;
-  sizes.wave_bytes = 400;
-  sizes.loop_end_bytes = 200;
-  if (wave_bytes.wave_bytes < sizes.wave_bytes) {
-    // An edited wave shorter than 200 samples: announce only what follows.
-    sizes.wave_bytes = wave_bytes.wave_bytes;
-    sizes.loop_end_bytes = std::min(sizes.loop_end_bytes, sizes.wave_bytes);
-  }
+  // An edited wave shorter than 200 samples announces only what it has.
+  sizes.wave_bytes = std::min<uint32_t>(400, wave_bytes.wave_bytes);
+  sizes.loop_end_bytes = std::min<uint32_t>(200, sizes.wave_bytes);
+  if (sizes.loop_start_bytes >= sizes.loop_end_bytes) sizes.loop_start_bytes = 0;
   return sizes;
 }
 

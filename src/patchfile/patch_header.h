@@ -53,8 +53,10 @@ Real LengthInUse(MenuChoice choice, Real patch_length);
 uint32_t GeneratedSampleCount(MenuChoice choice, Real length_in_use);
 
 // The sizes of the edited wave (its own lengths, in bytes) as the header announces them
-// for length L. L = 0 announces 400 and 200 bytes, a wave shorter than that only its
-// own length; any other L the wave's own sizes.
+// for length L; the save writes the samples they announce. Any L but 0 announces the
+// wave's own sizes. L = 0 announces 400 bytes with a loop end at 200 (a wave shorter
+// than 200 samples only its own length, the loop end at most that), and the loop starts
+// at 0 unless its own start lies before that loop end.
 AnnouncedSizes EditedWaveSizes(Real length_in_use, const AnnouncedSizes& wave_bytes);
 
 // The root frequency field: PatchFrequency in thousandths of a hertz, rounded. A

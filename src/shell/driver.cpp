@@ -1,6 +1,8 @@
 #include "shell/driver.h"
 
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "base/errors.h"
 #include "editor/editor.h"
@@ -37,6 +39,37 @@ constexpr Bilingual kNamePromptMenuHelp = {
     " Tast  *  for at vende tilbage til programmets hovedmenu."};
 constexpr Bilingual kOutputNameLabel = {" File name - out        : ", " Filnavn - ud           : "};
 constexpr Bilingual kNameLabel = {" File name              : ", " Filnavn                : "};
+// What the loading of the first file tells; each # is a number.
+constexpr Bilingual kOneSampleLoaded = {"sample 1 of # loaded", "sample 1 af # indlæst"};
+constexpr Bilingual kWaveCut = {"the wave has # samples; the first # are loaded",
+                                "bølgen har # samples; de første # er indlæst"};
+
+// A count with its thousands marked as the language writes them: 30,002 or 30.002.
+std::string GroupedNumber(uint32_t value, Language language) {
+  const std::string digits = std::to_string(value);
+  const char separator = IsEnglish(language) ? ',' : '.';
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// The text with each # replaced by the next of the numbers.
+std::string WithNumbers(std::string_view text, std::initializer_list<uint32_t> numbers,
+                        Language language) {
+  std::string filled;
+  auto number = numbers.begin();
+  for (const char c : text) {
+    if (c == '#' && number != numbers.end()) {
+      filled += GroupedNumber(*number++, language);
+    } else {
+      filled += c;
+    }
+  }
+  return filled;
+}
 
 enum class RunEnd { kNextName, kBackToMenu };
 
@@ -103,10 +136,10 @@ void CloseGraphics(GraphicsScreen& graphics) {
 enum class RunClosing { kWaitForKey, kNoKey };
 
 // Writes the patch the plan describes into the open patch file.
+// The user-defined patch's wave has been loaded before.
 RunClosing WritePatch(ProgramState& state, Platform& platform, const PatchPlan& plan,
                       OutputFile& patch_file) {
   if (plan.choice == MenuChoice::kUserPatch) {
-    LoadInputPatch(state.input, state.wave);
     const EditorOutcome outcome = RunEditor(state, platform, plan, patch_file);
     return outcome == EditorOutcome::kSaved ? RunClosing::kNoKey : RunClosing::kWaitForKey;
   }
@@ -172,8 +205,24 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
       break;
   }
 
+  // The input files are loaded while the text screen is still shown, so that what the
+  // loading tells can stand there.
+  bool input_loaded = false;
+  if (IsUserPatch(state.patch) && FileExists(state.input.input_name1 + ".pat")) {
+    try {
+      const FirstFileNotes notes = LoadInputPatch(state.input, state.wave);
+      ShowLoadNotes(notes, state.language, platform.text, platform.clock);
+    } catch (const RunTimeError& error) {
+      // An input that cannot be read drops this patch, as a failed write does.
+      if (!IsFileProblem(error.number())) throw;
+      patch_file->Discard();
+      return EndRunWithMessage(FileProblemMessage(error.number()), state.language, platform);
+    }
+    input_loaded = true;
+  }
+
   StartGraphics(state.colours, platform.graphics);
-  if (IsUserPatch(state.patch) && !FileExists(state.input.input_name1 + ".pat")) {
+  if (IsUserPatch(state.patch) && !input_loaded) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
     patch_file->Discard();
     CloseGraphics(platform.graphics);
@@ -215,6 +264,27 @@ int EndProgram(const CommandLine& command_line, const PatchSettings& patch, Plat
 }
 
 }  // namespace
+
+std::vector<std::string> LoadNoteTexts(const FirstFileNotes& notes, Language language) {
+  std::vector<std::string> texts;
+  if (notes.OtherSamples()) {
+    texts.push_back(WithNumbers(kOneSampleLoaded.In(language), {notes.samples_in_patch}, language));
+  }
+  if (notes.WaveCut()) {
+    texts.push_back(WithNumbers(kWaveCut.In(language),
+                                {notes.wave_samples_in_file, kMaxLoadedSamples}, language));
+  }
+  return texts;
+}
+
+void ShowLoadNotes(const FirstFileNotes& notes, Language language, TextScreen& text, Clock& clock) {
+  // The notes stand where a missing input file is reported, one row each.
+  int row = kRunMessageRow;
+  for (const std::string& note : LoadNoteTexts(notes, language)) {
+    WriteAt(text, kRunMessageColumn, row++, note);
+    clock.DelayMs(kMessageDelayMs);
+  }
+}
 
 void TakePatchNameAnswer(PatchSettings& patch, const std::string& answer) {
   patch.patch_name = Cut(answer, kNameLength);

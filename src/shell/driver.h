@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "patchfile/input_patch.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/text_screen.h"
 #include "state/program_state.h"
 
 namespace sonoflet {
@@ -18,6 +21,14 @@ int RunProgram(ProgramState& state, Platform& platform, const std::vector<std::s
 
 // The start-up: colour file, defaults, command line.
 void StartUp(ProgramState& state, Platform& platform, const std::vector<std::string>& arguments);
+
+// What the loading of the first input file tells the user, in the language: that only
+// the first of its samples was loaded, and that its wave was cut to the buffer.
+std::vector<std::string> LoadNoteTexts(const FirstFileNotes& notes, Language language);
+
+// Shows each load note on its own row where a missing input file is reported, each for
+// the five seconds that message stands.
+void ShowLoadNotes(const FirstFileNotes& notes, Language language, TextScreen& text, Clock& clock);
 
 // Splits a patch-name answer into PatchName and PatchFrequency ("name freq").
 void TakePatchNameAnswer(PatchSettings& patch, const std::string& answer);

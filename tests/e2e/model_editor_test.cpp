@@ -173,6 +173,10 @@ TEST(ModelEditor, LoadsAndCombinationsSaveAsTheModelSays) {
   looped.loop_start_bytes = 2 * 37;
   PatchRecipe zero_length = Sixteen(Noise(40, 7), 40, 18);
   zero_length.size = 0;
+  PatchRecipe unsigned16 = Sixteen(Noise(260, 8), 220, 19);
+  unsigned16.unsigned_data = true;
+  PatchRecipe unsigned8 = Eight(Bytes(271, 9), 191, 20);
+  unsigned8.unsigned_data = true;
   const std::vector<Case> cases = {
       {"16-bit alone", {{"wave", a}}, "wave", {}},
       {"8-bit alone, odd size", {{"w8", b8}}, "w8", {}},
@@ -181,6 +185,8 @@ TEST(ModelEditor, LoadsAndCombinationsSaveAsTheModelSays) {
       {"a file shorter than its header", {{"stub", short_header}}, "stub", {}},
       {"a zero wave size", {{"zero", zero_length}}, "zero", {}},
       {"loop start kept and completed", {{"lp", looped}}, "lp", {}},
+      {"unsigned 16-bit", {{"u16", unsigned16}}, "u16", {}},
+      {"unsigned 8-bit mixed into 16-bit", {{"wave", a}, {"u8", unsigned8}}, "wave u8 70", {}},
       {"mix 50 by default", {{"wave", a}, {"two", b}}, "wave two", {}},
       {"mix 30", {{"wave", a}, {"two", b}}, "wave two 30", {}},
       {"mix -73.5", {{"wave", a}, {"two", b}}, "wave two -73.5", {}},
@@ -287,8 +293,14 @@ TEST(ModelEditor, LengthsBeyondTheBufferAreCut) {
   wide_loop2.size = 65000;
   wide_loop2.loop_end_bytes = 64000;
   const PatchRecipe a = Sixteen(Noise(330, 96), 250, 96);
+  PatchRecipe across = Sixteen(Noise(40000, 97), 35000, 97);
+  across.loop_start_bytes = 2 * 20000 + 1;
+  PatchRecipe beyond = Sixteen(Noise(40000, 98), 38000, 98);
+  beyond.loop_start_bytes = 2 * 32000;
   const std::vector<Case> cases = {
       {"8-bit lengths beyond the buffer", {{"big", big8}}, "big", {"End", "Up"}},
+      {"a loop across the cut ends at the last loaded sample", {{"ac", across}}, "ac", {}},
+      {"a loop beyond the cut is dropped", {{"bey", beyond}}, "bey", {"End", "Up"}},
       {"a loop end and start beyond the buffer", {{"far", far_loop}}, "far", {"C-F10"}},
       {"appending past the buffer's end", {{"long", long16}, {"two", loop2}}, "long two +", {}},
       {"mixing a loop longer than the buffer",
@@ -420,6 +432,15 @@ TEST(ModelEditor, EditorKeySequencesSaveAsTheModelSays) {
        "sm",
        {"PgUp", "End", "C-Right", "\".\"", "Left", "Up", "Enter", "C-Left", "Right", "S-F1"}},
       {"Alt+] does nothing", {{"w", w}}, "w", {"Up", "A-]", "Down", "Down"}},
+      {"Enter at or after the period end does nothing",
+       {{"sm", small}},
+       "sm",
+       {"C-Right", "Enter", "Right", "Enter", "Left", "Left", "Enter"}},
+      {"a delete that reaches the loop start moves it back",
+       {{"sm", small}},
+       "sm",
+       {"C-Left", "S-F9", "C-Right", "Left", "Left", "Left", "Left", "Left", "Left", "Left", "Left",
+        "Left", "Left", "S-F10", "S-F6"}},
       {"the parameter view swallows one character",
        {{"w", w}},
        "w",
@@ -723,7 +744,7 @@ TEST(ModelEditor, TheStatusAndHelpTextsInBothLanguages) {
         Str(3, 3) + " / " + Str(3, 3)},
        435},
       {false,
-       300,
+       450,
        "C-Left Ins Del",
        {Str(0, 5), "  0", "1", "1", Str(401, 5), Str(0, 5), Str(0, 5) + "-" + Str(401, 5),
         Str(1, 3) + " / " + Str(3, 3)},

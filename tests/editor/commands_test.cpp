@@ -112,17 +112,27 @@ TEST(SetDotAndLoopStart, StoreTheMarkerAndTheLoopStartInBytes) {
   EXPECT_EQ(f.wave.samples[300], 32767);
 
   f.wave.loaded_header[253] = 0x77;
+  f.wave.loaded_header[255] = 0x66;
   ASSERT_TRUE(SetLoopStart(f.wave, f.editor));
   EXPECT_EQ(f.wave.loop_start_samples, 300);
-  EXPECT_EQ(f.wave.loaded_header[251], 88);
-  EXPECT_EQ(f.wave.loaded_header[252], 2);
-  EXPECT_EQ(f.wave.loaded_header[253], 0x77);  // the upper bytes are left alone
+  EXPECT_EQ(GetLe32(f.wave.loaded_header, 251), 600u) << "all four bytes";
+  EXPECT_EQ(f.wave.loaded_header[255], 0x66);
 
   f.Cursor(30100);
   EXPECT_FALSE(SetDot(f.wave, f.editor));  // beyond the buffer
-  ASSERT_TRUE(SetLoopStart(f.wave, f.editor));
-  EXPECT_EQ(f.wave.loop_start_samples, 30100);
-  EXPECT_EQ(GetLe16(f.wave.loaded_header, 251), 60200);
+}
+
+TEST(SetLoopStart, OnlyInsideThePeriod) {
+  Fixture f(400, 300);
+  f.wave.loop_start_samples = 10;
+  for (const int cp : {300, 301, 399, 30100}) {
+    f.Cursor(cp);
+    EXPECT_FALSE(SetLoopStart(f.wave, f.editor)) << cp;
+    EXPECT_EQ(f.wave.loop_start_samples, 10) << cp;
+  }
+  f.Cursor(299);
+  EXPECT_TRUE(SetLoopStart(f.wave, f.editor));
+  EXPECT_EQ(f.wave.loop_start_samples, 299);
 }
 
 TEST(Marks, AnEmptyOrReversedBlockMarksTheWholePeriod) {
@@ -264,6 +274,33 @@ TEST(BlockCommands, ExchangeMoveDeleteAndCopy) {
   EXPECT_EQ(copy.S(kUndoCopyStart + 11), 101);
 }
 
+// The loop keeps at least one sample: a delete that would leave the loop start at or
+// beyond the new loop end moves it back by the deleted length, and the whole period
+// cannot be deleted.
+TEST(BlockCommands, DeleteKeepsTheLoopStartBeforeTheLoopEnd) {
+  struct Case {
+    int begin, end, loop_start;
+    int new_loop_start;  // -1: refused
+  };
+  for (const Case& c : std::vector<Case>{{10, 20, 100, 100},    // before: the start stays
+                                         {0, 150, 150, 0},      // up to it: back by 150
+                                         {0, 150, 200, 50},     // the loop keeps 50 samples
+                                         {50, 200, 100, 0},     // around it
+                                         {0, 250, 100, -1}}) {  // the whole period
+    Fixture f(300, 250);
+    f.wave.loop_start_samples = static_cast<uint16_t>(c.loop_start);
+    f.Marks(c.begin, c.end);
+    const bool deleted = DeleteBlock(f.wave, f.editor);
+    EXPECT_EQ(deleted, c.new_loop_start >= 0) << c.begin << ".." << c.end;
+    if (!deleted) {
+      EXPECT_EQ(f.wave.loop_end_samples, 250);
+      continue;
+    }
+    EXPECT_EQ(f.wave.loop_start_samples, c.new_loop_start) << c.begin << ".." << c.end;
+    EXPECT_LT(f.wave.loop_start_samples, f.wave.loop_end_samples);
+  }
+}
+
 TEST(BlockCommands, CommandsThatWouldLeaveTheBufferOrWrapALengthDoNothing) {
   Fixture f(30000, 30000);
   f.editor.undo_available = false;
@@ -314,6 +351,38 @@ TEST(Undo, BringsBackTheLastCopyAndAgainTheSame) {
   EXPECT_EQ(f.Range(0, 30), Fixture(30, 30).Range(0, 30));
   f.editor.undo_available = false;
   EXPECT_FALSE(Undo(f.wave, f.editor));
+}
+
+// What the save writes: a header whose wave size is the samples that follow and whose
+// loop lies inside the wave, in the fields' full four bytes, for the kept header and
+// for a fresh one of each length.
+TEST(SavedHeader, AnnouncesTheSamplesThatFollowAndALoopInsideThem) {
+  struct Case {
+    const char* what;
+    bool kept_header;
+    Real length;
+    int wave, loop_start, loop_end;
+    uint32_t wave_bytes, loop_start_bytes, loop_end_bytes;
+  };
+  const Case cases[] = {
+      {"kept", true, 1.0L, 250, 20, 100, 500, 40, 200},
+      {"kept with length 0", true, 0.0L, 250, 20, 100, 500, 40, 200},
+      {"fresh", false, 2.0L, 250, 20, 100, 500, 40, 200},
+      {"fresh with length 0", false, 0.0L, 250, 20, 100, 400, 40, 200},
+      {"fresh with length 0, the loop start beyond", false, 0.0L, 250, 150, 200, 400, 0, 200},
+      {"fresh with length 0, a short wave", false, 0.0L, 80, 10, 60, 160, 20, 160},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.wave, c.loop_end);
+    f.wave.loop_start_samples = static_cast<uint16_t>(c.loop_start);
+    f.wave.reuse_loaded_header = c.kept_header;
+    for (const std::size_t field : {247u, 251u, 255u}) PutLe32(f.wave.loaded_header, field, ~0u);
+    const SavedHeader saved = SavedHeaderOf(f.wave, PatchSettings{}, c.length);
+    EXPECT_EQ(GetLe32(saved.bytes, 247), c.wave_bytes) << c.what;
+    EXPECT_EQ(GetLe32(saved.bytes, 251), c.loop_start_bytes) << c.what;
+    EXPECT_EQ(GetLe32(saved.bytes, 255), c.loop_end_bytes) << c.what;
+    EXPECT_EQ(2 * saved.samples, c.wave_bytes) << c.what;
+  }
 }
 
 TEST(CompleteLoop, TheTailRepeatsTheLoopAndSourcesStayInTheBuffer) {

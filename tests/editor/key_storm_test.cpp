@@ -1,6 +1,7 @@
 // Long runs of random editor keys on waves of every awkward size: no key may reach
 // outside the sample buffer (which raises the range-check error) or leave the lengths
-// beyond what the buffer and the save can hold.
+// beyond what the buffer and the save can hold, and on a wave whose loop the players can
+// play (as every loaded one is), no key may leave a loop they cannot.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,13 @@ TEST(KeyStorm, NoKeyLeavesTheBufferOrTheLengthRanges) {
     for (int i = 0; i < shape.wave_length; ++i) {
       wave.samples[i] = static_cast<uint16_t>(random());
     }
+    // Loop start < loop end <= wave length, or no wave at all.
+    const auto playable = [&wave] {
+      return (wave.loop_start_samples < wave.loop_end_samples &&
+              wave.loop_end_samples <= wave.wave_samples) ||
+             (wave.wave_samples == 0 && wave.loop_end_samples == 0);
+    };
+    const bool starts_playable = playable();
     const EditorContext context = testing::EditorContextOf(*state, test);
     EnterEditor(context);
     for (int step = 0; step < 600; ++step) {
@@ -69,6 +77,11 @@ TEST(KeyStorm, NoKeyLeavesTheBufferOrTheLengthRanges) {
       ASSERT_LE(wave.wave_samples, kSampleBufferLast) << "key " << int{key.code};
       ASSERT_LE(wave.loop_end_samples, kSampleBufferLast) << "key " << int{key.code};
       ASSERT_FALSE(state->editor.undo_available && wave.wave_samples > kUndoCopyStart);
+      if (starts_playable) {
+        ASSERT_TRUE(playable()) << "wave " << shape.wave_length << ", step " << step << ", key "
+                                << int{key.code} << ": " << wave.loop_start_samples << ".."
+                                << wave.loop_end_samples << " of " << wave.wave_samples;
+      }
     }
   }
 }

@@ -18,13 +18,13 @@ namespace {
 // A patch file: 335 header bytes announcing the lengths (in bytes for 16-bit data),
 // then the samples in the file's width.
 std::vector<uint8_t> PatchBytes(const std::vector<int>& samples, bool sixteen_bit,
-                                uint16_t announced_size, uint16_t announced_loop_end,
-                                uint16_t announced_loop_start = 0) {
+                                uint32_t announced_size, uint32_t announced_loop_end,
+                                uint32_t announced_loop_start = 0, bool unsigned_data = false) {
   std::vector<uint8_t> bytes(kPatchHeaderSize, 0);
-  PutLe16(bytes, 247, announced_size);
-  PutLe16(bytes, 251, announced_loop_start);
-  PutLe16(bytes, 255, announced_loop_end);
-  bytes[294] = sixteen_bit ? 0x65 : 0x64;
+  PutLe32(bytes, 247, announced_size);
+  PutLe32(bytes, 251, announced_loop_start);
+  PutLe32(bytes, 255, announced_loop_end);
+  bytes[294] = static_cast<uint8_t>((sixteen_bit ? 0x65 : 0x64) | (unsigned_data ? 0x02 : 0));
   for (int sample : samples) {
     if (sixteen_bit) {
       bytes.push_back(static_cast<uint8_t>(sample & 0xFF));
@@ -98,8 +98,9 @@ TEST(LoadFirstPatch, UntrustedFilesLoadWithinTheBuffer) {
       {"empty file", {}, 0, 0},
       {"truncated header", std::vector<uint8_t>(100, 0xFF), 0, 0},
       {"odd byte lengths", PatchBytes({1, 2, 3}, true, 7, 5), 3, 2},
-      {"16-bit beyond the buffer", PatchBytes({1}, true, 65535, 65534), 30002, 30002},
-      {"8-bit beyond the buffer", PatchBytes({1}, false, 65535, 40000), 30002, 30002},
+      {"16-bit beyond the buffer", PatchBytes({1}, true, 65535, 65534), 30002, 30001},
+      {"8-bit beyond the buffer", PatchBytes({1}, false, 65535, 40000), 30002, 30001},
+      {"lengths beyond 16 bits", PatchBytes({1}, true, 0x7FFFFFFF, 0xFFFFFFFF, 2), 30002, 30001},
   };
   for (const auto& c : cases) {
     Wave wave;
@@ -110,15 +111,107 @@ TEST(LoadFirstPatch, UntrustedFilesLoadWithinTheBuffer) {
     // Bytes past the end of the file read as 0.
     EXPECT_EQ(wave.samples[5], 0) << c.what;
   }
-  Wave sixteen;
-  LoadFirstPatch(sixteen, PatchBytes({1}, true, 65534, 600, 65534));
-  EXPECT_EQ(GetLe16(sixteen.loaded_header, 247), 60004);  // the cut lengths are announced
-  EXPECT_EQ(GetLe16(sixteen.loaded_header, 251), 60004);
-  EXPECT_EQ(GetLe16(sixteen.loaded_header, 255), 600);
+}
+
+// The loop of a wave longer than the buffer: before, across and beyond the cut, and the
+// loops that no player can play.
+TEST(FitToBuffer, KeepsCutsOrDropsTheLoop) {
+  struct Case {
+    const char* what;
+    WaveLengths announced;
+    FittedWave fitted;
+  };
+  const Case cases[] = {
+      {"a short wave", {300, 20, 200}, {{300, 20, 200}, LoopFate::kKept}},
+      {"a loop to the end of the wave", {300, 0, 300}, {{300, 0, 300}, LoopFate::kKept}},
+      {"before the cut", {53577, 1000, 20000}, {{30002, 1000, 20000}, LoopFate::kKept}},
+      {"ending on the last loaded sample", {40000, 9, 30001}, {{30002, 9, 30001}, LoopFate::kKept}},
+      {"ending on the first sample not loaded",
+       {40000, 9, 30002},
+       {{30002, 9, 30001}, LoopFate::kCut}},
+      {"across the cut", {40000, 20000, 35000}, {{30002, 20000, 30001}, LoopFate::kCut}},
+      {"from the last loaded sample on",
+       {40000, 30001, 35000},
+       {{30002, 0, 30002}, LoopFate::kDropped}},
+      {"beyond the cut", {53577, 48920, 52744}, {{30002, 0, 30002}, LoopFate::kDropped}},
+      {"an end beyond a short wave", {300, 20, 400}, {{300, 20, 299}, LoopFate::kCut}},
+      {"an empty loop", {300, 100, 100}, {{300, 0, 300}, LoopFate::kDropped}},
+      {"a backwards loop", {300, 250, 100}, {{300, 0, 300}, LoopFate::kDropped}},
+      {"no wave", {0, 0, 5}, {{0, 0, 0}, LoopFate::kDropped}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitToBuffer(c.announced), c.fitted) << c.what;
+}
+
+TEST(LoadFirstPatch, TheKeptHeaderAnnouncesTheLoadedWaveInFullFields) {
+  // The chinese cymbal of a real set: 53,577 samples, looped ping-pong from 48,920 to
+  // 52,744, with loop fractions. Every field's upper bytes count.
+  std::vector<uint8_t> cymbal =
+      PatchBytes(std::vector<int>(53577, 0x1234), true, 107154, 105488, 97840);
+  cymbal[194] = 0x11;  // bytes beside the fields stay
+  cymbal[246] = 0x90;
+  cymbal[294] = 0x6D;  // 16-bit, looping, ping-pong, sustain, envelope
+  cymbal[198] = 1;
   Wave wave;
-  LoadFirstPatch(wave, PatchBytes({1}, false, 65535, 65535, 65535));
-  EXPECT_EQ(wave.loop_start_samples, 30002);
-  EXPECT_EQ(GetLe16(wave.loaded_header, 247), 60004);  // twice the cut length
+  const FirstFileNotes notes = LoadFirstPatch(wave, cymbal);
+  EXPECT_EQ(notes.wave_samples_in_file, 53577u);
+  EXPECT_TRUE(notes.WaveCut());
+  EXPECT_FALSE(notes.OtherSamples());
+  EXPECT_EQ(wave.wave_samples, 30002);
+  EXPECT_EQ(wave.loop_start_samples, 0);
+  EXPECT_EQ(wave.loop_end_samples, 30002);
+  EXPECT_EQ(GetLe32(wave.loaded_header, 247), 60004u);
+  EXPECT_EQ(GetLe32(wave.loaded_header, 251), 0u);
+  EXPECT_EQ(GetLe32(wave.loaded_header, 255), 60004u);
+  EXPECT_EQ(wave.loaded_header[294], 0x61) << "no looping, no ping-pong: it plays once";
+  EXPECT_EQ(wave.loaded_header[246], 0) << "no fractions without a loop";
+  EXPECT_EQ(wave.loaded_header[194], 0x11);
+  EXPECT_EQ(wave.samples[30001], 0x1234);
+  EXPECT_EQ(wave.samples[30002], 0);
+
+  // A loop across the cut keeps its start and its start's fraction.
+  std::vector<uint8_t> across =
+      PatchBytes(std::vector<int>(40000, 7), true, 80000, 70000, 40001, false);
+  across[246] = 0x9A;
+  across[294] = 0x7D;  // with the backward bit
+  across[198] = 14;
+  const FirstFileNotes across_notes = LoadFirstPatch(wave, across);
+  EXPECT_TRUE(across_notes.OtherSamples());
+  EXPECT_EQ(across_notes.samples_in_patch, 14);
+  EXPECT_EQ(wave.loop_start_samples, 20000);
+  EXPECT_EQ(wave.loop_end_samples, 30001);
+  EXPECT_EQ(GetLe32(wave.loaded_header, 251), 40000u) << "an odd byte count names its sample";
+  EXPECT_EQ(GetLe32(wave.loaded_header, 255), 60002u);
+  EXPECT_EQ(wave.loaded_header[246], 0x0A) << "the cut end's fraction is gone";
+  EXPECT_EQ(wave.loaded_header[294], 0x7D) << "the loop keeps its direction";
+}
+
+TEST(LoadFirstPatch, UnsignedAndEightBitDataBecomeSignedSixteenBit) {
+  struct Case {
+    const char* what;
+    bool sixteen_bit;
+    bool unsigned_data;
+    std::vector<int> file_samples;  // as stored: bytes for 8-bit data
+    std::vector<uint16_t> words;
+  };
+  const Case cases[] = {
+      {"8-bit signed", false, false, {0x00, 0x7F, 0x80, 0xFF}, {0x0000, 0x7F00, 0x8000, 0xFF00}},
+      {"8-bit unsigned", false, true, {0x80, 0xFF, 0x00, 0x7F}, {0x0000, 0x7F00, 0x8000, 0xFF00}},
+      {"16-bit unsigned",
+       true,
+       true,
+       {0x8000, 0xFFFF, 0x0000, 0x7FFF},
+       {0x0000, 0x7FFF, 0x8000, 0xFFFF}},
+      {"16-bit signed", true, false, {1, 0x7FFF, 0x8000, 0xFFFF}, {1, 0x7FFF, 0x8000, 0xFFFF}},
+  };
+  for (const Case& c : cases) {
+    const uint32_t size = static_cast<uint32_t>(c.file_samples.size()) * (c.sixteen_bit ? 2 : 1);
+    Wave wave;
+    LoadFirstPatch(wave, PatchBytes(c.file_samples, c.sixteen_bit, size, size, 0, c.unsigned_data));
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+      EXPECT_EQ(wave.samples[static_cast<int64_t>(i)], c.words[i]) << c.what << " sample " << i;
+    }
+    EXPECT_EQ(wave.loaded_header[294] & 0x03, 0x01) << c.what << ": signed 16-bit";
+  }
 }
 
 TEST(LoadFirstPatch, ALengthOfZeroReadsTheWholeBuffersWorth) {
@@ -159,6 +252,22 @@ TEST(CombinePass, MixesWithTheWeightOverTheSecondLoop) {
     EXPECT_EQ(GetLe16(wave.loaded_header, 247), 600);
     EXPECT_EQ(GetLe16(wave.loaded_header, 255), 400);
   }
+}
+
+TEST(CombinePass, APeriodThatEndsBeforeTheLoopStartDropsTheLoop) {
+  Wave wave;
+  auto first = Wave16(300, 250, [](int i) { return i; });
+  PutLe32(first, 251, 2 * 150);
+  LoadFirstPatch(wave, first);
+  CombinePass(wave, Wave16(280, 100, [](int) { return 0; }), {CombineMode::kMix, 50}, 0, 1);
+  FinishCombination(wave);
+  EXPECT_EQ(wave.wave_samples, 280);
+  EXPECT_EQ(wave.loop_start_samples, 0);
+  EXPECT_EQ(wave.loop_end_samples, 280);
+  EXPECT_EQ(wave.loaded_header[294], 0x61) << "the mixed wave plays once";
+  EXPECT_EQ(GetLe32(wave.loaded_header, 247), 560u);
+  EXPECT_EQ(GetLe32(wave.loaded_header, 251), 0u);
+  EXPECT_EQ(GetLe32(wave.loaded_header, 255), 560u);
 }
 
 TEST(CombinePass, VolumeAndAbsoluteVolume) {
@@ -223,6 +332,10 @@ TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   EXPECT_EQ(wave.loop_end_samples, 2);
   EXPECT_EQ(wave.samples[0], 0x4000);
   EXPECT_EQ(wave.samples[1], 0xC000);
+  // An unsigned second file comes in signed.
+  CombinePass(wave, PatchBytes({0xC0, 0x40}, false, 2, 2, 0, true), {CombineMode::kMix, 100}, 0, 1);
+  EXPECT_EQ(wave.samples[0], 0x4000);
+  EXPECT_EQ(wave.samples[1], 0xC000);
 
   // A second file announcing 65,535 samples: mixing stops at the buffer, appending
   // leaves the lengths cut to it.
@@ -237,7 +350,7 @@ TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   for (uint32_t pass = 0; pass < 3; ++pass)
     CombinePass(appended, huge, {CombineMode::kAppend}, pass, 3);
   FinishCombination(appended);
-  EXPECT_EQ(appended.loop_end_samples, 30002);
+  EXPECT_EQ(appended.loop_end_samples, 30001) << "cut to end at the last sample in the buffer";
   EXPECT_EQ(appended.wave_samples, 30002);
   EXPECT_EQ(GetLe16(appended.loaded_header, 247), 60004);
 }

@@ -26,6 +26,11 @@ void Put16(std::vector<uint8_t>& bytes, std::size_t offset, unsigned value) {
   bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
+void Put32(std::vector<uint8_t>& bytes, std::size_t offset, uint32_t value) {
+  Put16(bytes, offset, value & 0xFFFF);
+  Put16(bytes, offset + 2, value >> 16);
+}
+
 }  // namespace
 
 std::vector<uint8_t> MakePatch(const PatchRecipe& recipe) {
@@ -39,15 +44,14 @@ std::vector<uint8_t> MakePatch(const PatchRecipe& recipe) {
   std::copy(magic, magic + 12, bytes.begin());
   const unsigned data_bytes =
       static_cast<unsigned>(recipe.samples.size()) * (recipe.sixteen_bit ? 2u : 1u);
-  const unsigned size = recipe.size.value_or(data_bytes);
-  Put16(bytes, 247, size);
-  bytes[249] = 0x5A;  // upper bytes of the 4-byte fields are never read
-  bytes[250] = 0x01;
-  Put16(bytes, 251, recipe.loop_start_bytes);
-  bytes[253] = 0x33;
-  Put16(bytes, 255, recipe.loop_end_bytes.value_or(size));
-  bytes[257] = 0x77;
-  bytes[294] = static_cast<uint8_t>(recipe.sixteen_bit ? (bytes[294] | 1) : (bytes[294] & ~1));
+  const uint32_t size = recipe.size.value_or(data_bytes);
+  Put32(bytes, 247, size);
+  Put32(bytes, 251, recipe.loop_start_bytes);
+  Put32(bytes, 255, recipe.loop_end_bytes.value_or(size));
+  uint8_t modes = static_cast<uint8_t>(bytes[294] & ~3);
+  if (recipe.sixteen_bit) modes |= 1;
+  if (recipe.unsigned_data) modes |= 2;
+  bytes[294] = modes;
   for (int s : recipe.samples) {
     if (recipe.sixteen_bit) {
       const uint16_t w = Word(s);
@@ -179,10 +183,17 @@ class ByteReader {
     if (at_ >= bytes_.size()) return 0;
     return bytes_[at_++];
   }
-  uint16_t Sample(bool sixteen_bit) {
-    if (!sixteen_bit) return static_cast<uint16_t>(Next() << 8);
-    const uint8_t low = Next();
-    return static_cast<uint16_t>(low | (Next() << 8));
+  // A sample as a signed 16-bit word: 8-bit samples are the high byte, unsigned ones
+  // are moved down by half the range.
+  uint16_t Sample(bool sixteen_bit, bool unsigned_data) {
+    uint16_t word;
+    if (!sixteen_bit) {
+      word = static_cast<uint16_t>(Next() << 8);
+    } else {
+      const uint8_t low = Next();
+      word = static_cast<uint16_t>(low | (Next() << 8));
+    }
+    return unsigned_data ? static_cast<uint16_t>(word ^ 0x8000) : word;
   }
 
  private:
@@ -195,39 +206,66 @@ void SetHeader16(std::array<uint8_t, 336>& header, int position, unsigned value)
   header[static_cast<std::size_t>(position) + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
+void SetHeader32(std::array<uint8_t, 336>& header, int position, int64_t value) {
+  SetHeader16(header, position, static_cast<unsigned>(value & 0xFFFF));
+  SetHeader16(header, position + 2, static_cast<unsigned>((value >> 16) & 0xFFFF));
+}
+
+int64_t Header32(const std::array<uint8_t, 336>& header, int position) {
+  int64_t value = 0;
+  for (int k = 3; k >= 0; --k) value = value * 256 + header[static_cast<std::size_t>(position + k)];
+  return value;
+}
+
+// The lengths (samples) of a wave of `length` samples brought into the buffer, and the
+// header announcing them: the first 30,002 samples are kept; a loop stays when the
+// sample at its end is kept (or it ends where the wave ends), is cut to end at the last
+// kept sample when it starts among them and ends beyond, and is dropped (no looping,
+// ping-pong or backward bits, no fractions; the lengths cover the wave) when it starts
+// beyond or would hold no sample. A cut loop end loses its fraction (the high half of
+// position 247).
+void Fit(Loaded& w, int64_t length, int64_t loop_start, int64_t loop_end) {
+  const int64_t kept = std::min<int64_t>(length, kLoadLimit);
+  bool dropped = kept == 0;
+  if (!dropped && (loop_end > kept || (loop_end == kept && length > kept))) {
+    loop_end = kept - 1;
+    w.header[247] &= 0x0F;
+  }
+  if (dropped || loop_start >= loop_end) {
+    dropped = true;
+    loop_start = 0;
+    loop_end = kept;
+  }
+  if (dropped) {
+    w.header[295] &= static_cast<uint8_t>(~(4 | 8 | 16));
+    w.header[247] = 0;
+  }
+  w.wave_length = static_cast<int>(kept);
+  w.loop_start = static_cast<int>(loop_start);
+  w.loop_end = static_cast<int>(loop_end);
+  SetHeader32(w.header, 248, 2 * kept);
+  SetHeader32(w.header, 252, 2 * loop_start);
+  SetHeader32(w.header, 256, 2 * loop_end);
+}
+
 }  // namespace
 
 Loaded LoadFirst(const std::vector<uint8_t>& file) {
   Loaded w;
   ByteReader in(file);
   for (int p = 1; p <= 335; ++p) w.header[static_cast<std::size_t>(p)] = in.Next();
-  auto h = [&](int p) { return static_cast<int>(w.header[static_cast<std::size_t>(p)]); };
-  w.wave_length = h(248) + 256 * h(249);
-  w.loop_start = h(252) + 256 * h(253);
-  w.loop_end = h(256) + 256 * h(257);
-  const bool sixteen = (h(295) & 1) != 0;
-  if (sixteen) {
-    w.wave_length /= 2, w.loop_start /= 2, w.loop_end /= 2;
-  }
+  const bool sixteen = (w.header[295] & 1) != 0;
+  const bool unsigned_data = (w.header[295] & 2) != 0;
+  const int64_t per_sample = sixteen ? 2 : 1;
+  Fit(w, Header32(w.header, 248) / per_sample, Header32(w.header, 252) / per_sample,
+      Header32(w.header, 256) / per_sample);
   int i = 0;
   do {
-    w.buffer[i] = in.Sample(sixteen);
+    w.buffer[i] = in.Sample(sixteen, unsigned_data);
     ++i;
   } while (i != kLoadLimit && i != w.wave_length);
-  // Lengths announced beyond the buffer are cut to what was loaded, and a 16-bit header
-  // announces a cut length as cut.
-  for (const auto& [position, length] :
-       {std::pair<int, int*>{248, &w.wave_length}, {252, &w.loop_start}, {256, &w.loop_end}}) {
-    if (*length <= kLoadLimit) continue;
-    *length = kLoadLimit;
-    if (sixteen) SetHeader16(w.header, position, 2u * kLoadLimit);
-  }
-  if (!sixteen) {
-    w.header[295] |= 1;
-    SetHeader16(w.header, 248, 2u * static_cast<unsigned>(w.wave_length));
-    SetHeader16(w.header, 252, 2u * static_cast<unsigned>(w.loop_start));
-    SetHeader16(w.header, 256, 2u * static_cast<unsigned>(w.loop_end));
-  }
+  // The saved wave is signed 16-bit.
+  w.header[295] = static_cast<uint8_t>((w.header[295] | 1) & ~2);
   w.reuse_header = true;
   return w;
 }
@@ -245,15 +283,15 @@ void CombineSecond(Loaded& w, const InputLine& line,
     ByteReader in(*second);
     std::array<uint8_t, 336> h{};
     for (int p = 1; p <= 335; ++p) h[static_cast<std::size_t>(p)] = in.Next();
-    int64_t s2 = h[248] + 256 * h[249];
-    int64_t e2 = h[256] + 256 * h[257];
     const bool sixteen = (h[295] & 1) != 0;
-    if (sixteen) s2 /= 2, e2 /= 2;
+    const bool unsigned_data = (h[295] & 2) != 0;
+    int64_t s2 = Header32(h, 248) / (sixteen ? 2 : 1);
+    int64_t e2 = Header32(h, 256) / (sixteen ? 2 : 1);
     s2 = std::min<int64_t>(s2, kLoadLimit);  // lengths beyond the buffer are cut
     e2 = std::min<int64_t>(e2, kLoadLimit);
     auto next_used = [&] {
-      const uint16_t used = in.Sample(sixteen);
-      for (int64_t skip = 1; skip < n; ++skip) in.Sample(sixteen);
+      const uint16_t used = in.Sample(sixteen, unsigned_data);
+      for (int64_t skip = 1; skip < n; ++skip) in.Sample(sixteen, unsigned_data);
       return used;
     };
     if (append) {
@@ -283,13 +321,10 @@ void CombineSecond(Loaded& w, const InputLine& line,
       }
     }
   }
-  // Appending may run past the buffer: the lengths are cut after the last pass, so that
-  // every pass starts behind the first file's own loop.
-  w.wave_length = std::min(w.wave_length, kLoadLimit);
-  w.loop_end = std::min(w.loop_end, kLoadLimit);
+  // Appending may run past the buffer: the lengths are fitted after the last pass, so
+  // that every pass starts behind the first file's own loop.
+  Fit(w, w.wave_length, w.loop_start, w.loop_end);
   w.header[295] |= 1;
-  SetHeader16(w.header, 248, 2u * static_cast<unsigned>(w.wave_length));
-  SetHeader16(w.header, 256, 2u * static_cast<unsigned>(w.loop_end));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -528,10 +563,13 @@ void Editor::Copy() {
 
 void Editor::Delete() {
   const int bm = begin_mark, em = end_mark, d = em - bm;
-  if (d > w.wave_length || d > w.loop_end) return;
+  // The whole period is never deleted.
+  if (d > w.wave_length || d >= w.loop_end) return;
   for (int i = bm; i <= w.wave_length - d; ++i) s[i] = s[i + d];
   w.wave_length -= d;
   w.loop_end -= d;
+  // A loop start that the shorter period would reach moves back by the deleted samples.
+  if (w.loop_start >= w.loop_end) w.loop_start = std::max(w.loop_start - d, 0);
   begin_mark = 0;
   end_mark = w.loop_end;
 }
@@ -754,8 +792,11 @@ void Editor::Plain(uint8_t c) {
       if (Fits(cp)) s[cp] = Word(marker_level);
       break;
     case 13:
-      w.loop_start = cp;
-      SetHeader16(w.header, 252, static_cast<unsigned>(2 * cp) & 0xFFFF);
+      // Only inside the period: the loop keeps at least one sample.
+      if (cp >= 0 && cp < w.loop_end) {
+        w.loop_start = cp;
+        SetHeader32(w.header, 252, 2 * cp);
+      }
       break;
     default:
       break;
@@ -805,11 +846,9 @@ std::vector<uint8_t> FreshHeader(const Settings& settings, unsigned wave_bytes,
   Put16(h, 194, 416);
   h[198] = 1;
   text(239, settings.patch_name.substr(0, 7));  // the eighth byte is the loop fractions
-  unsigned size = wave_bytes, end = loop_end_bytes;
-  if (settings.patch_length == 0) size = 400, end = 200;
-  Put16(h, 247, size);
+  Put16(h, 247, wave_bytes);
   Put16(h, 251, loop_start_bytes);
-  Put16(h, 255, end);
+  Put16(h, 255, loop_end_bytes);
   Put16(h, 259, 44000);
   const uint8_t constants[] = {0x6C, 0x2B, 0, 0, 0x99, 0xDF, 0xBF, 0};
   std::copy(constants, constants + 8, h.begin() + 261);
@@ -846,19 +885,26 @@ std::vector<uint8_t> Save(Loaded& w, const Settings& settings) {
     w.buffer[i] = w.buffer[from];
   }
   std::vector<uint8_t> out;
+  int samples = w.wave_length;
   if (w.reuse_header) {
-    // The kept header follows the lengths that delete and copy changed.
-    SetHeader16(w.header, 248, 2u * static_cast<unsigned>(w.wave_length));
-    SetHeader16(w.header, 250, 0);
-    SetHeader16(w.header, 256, 2u * static_cast<unsigned>(w.loop_end));
-    SetHeader16(w.header, 258, 0);
+    // The kept header follows the lengths that delete, copy and Enter changed.
+    SetHeader32(w.header, 248, 2 * w.wave_length);
+    SetHeader32(w.header, 252, 2 * w.loop_start);
+    SetHeader32(w.header, 256, 2 * w.loop_end);
     out.assign(w.header.begin() + 1, w.header.end());
   } else {
-    out = FreshHeader(settings, 2u * static_cast<unsigned>(w.wave_length),
-                      2u * static_cast<unsigned>(w.loop_start),
-                      2u * static_cast<unsigned>(w.loop_end));
+    int start = w.loop_start, end = w.loop_end;
+    if (settings.patch_length == 0) {
+      // 200 samples with a loop over the first 100 (a shorter wave: its own length), and
+      // only those samples follow.
+      samples = std::min(samples, 200);
+      end = std::min(100, samples);
+      if (start >= end) start = 0;
+    }
+    out = FreshHeader(settings, 2u * static_cast<unsigned>(samples),
+                      2u * static_cast<unsigned>(start), 2u * static_cast<unsigned>(end));
   }
-  for (int i = 0; i < w.wave_length; ++i) {
+  for (int i = 0; i < samples; ++i) {
     out.push_back(static_cast<uint8_t>(w.buffer[i] & 0xFF));
     out.push_back(static_cast<uint8_t>(w.buffer[i] >> 8));
   }

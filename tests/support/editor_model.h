@@ -28,10 +28,11 @@ inline uint16_t Word(int64_t value) {
 
 struct PatchRecipe {
   bool sixteen_bit = true;
+  bool unsigned_data = false;    // the modes byte's unsigned bit; the samples are written as given
   std::vector<int> samples;      // signed values for 16-bit, raw bytes 0..255 for 8-bit
-  std::optional<unsigned> size;  // announced wave size in bytes; default: the data
-  unsigned loop_start_bytes = 0;
-  std::optional<unsigned> loop_end_bytes;  // default: the whole data
+  std::optional<uint32_t> size;  // announced wave size in bytes; default: the data
+  uint32_t loop_start_bytes = 0;
+  std::optional<uint32_t> loop_end_bytes;  // default: the whole data
   unsigned seed = 1;                       // fills the header's other bytes, so copying shows
   std::optional<std::size_t> cut_to;       // truncate the file to this many bytes
 };

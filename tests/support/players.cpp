@@ -37,12 +37,16 @@ Rendering Render(Player player, const std::filesystem::path& patch, const MidiSo
   std::error_code ignored;
   std::filesystem::remove(wav, ignored);
 
-  std::vector<std::string> arguments;
+  // A player that hangs on a patch is stopped, so that a hang fails the rendering
+  // instead of the whole run.
+  std::vector<std::string> arguments = {"timeout", "--kill-after=5",
+                                        std::to_string(kPlayerTimeoutS)};
   if (player == Player::kTimidity) {
-    arguments = TimidityArguments(config.string(), midi.string(), wav.string());
+    const auto timidity = TimidityArguments(config.string(), midi.string(), wav.string());
+    arguments.insert(arguments.end(), timidity.begin(), timidity.end());
   } else {
-    arguments = {"wildmidi", "-c", config.string(), "-r",
-                 "44100",    "-o", wav.string(),    midi.string()};
+    arguments.insert(arguments.end(), {"wildmidi", "-c", config.string(), "-r", "44100", "-o",
+                                       wav.string(), midi.string()});
   }
   ChildOptions options;
   options.output_file = log.string();
@@ -54,6 +58,11 @@ Rendering Render(Player player, const std::filesystem::path& patch, const MidiSo
   std::ifstream in(log, std::ios::binary);
   rendering.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!result.started) rendering.output += result.start_error;
+  // timeout's statuses: 124 when it stopped the player, 137 when it had to kill it.
+  if (result.status == 124 || result.status == 137) {
+    rendering.output += "\n(" + std::string(PlayerName(player)) + " hung: stopped after " +
+                        std::to_string(kPlayerTimeoutS) + " s)";
+  }
   rendering.audio = ReadWav(wav.string());
   return rendering;
 }

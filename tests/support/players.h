@@ -47,7 +47,11 @@ struct Rendering {
 // A song of one note on program 0, held for `seconds` at 120 beats a minute.
 MidiSong OneNote(int key, double seconds = 1.0, int velocity = 127);
 
-// Renders `song` with `patch` (a path without blanks) as program 0, in `folder`.
+// How long a player may take for a rendering before it counts as hung and is stopped.
+inline constexpr int kPlayerTimeoutS = 30;
+
+// Renders `song` with `patch` (a path without blanks) as program 0, in `folder`. A player
+// that hangs is stopped after kPlayerTimeoutS; the rendering has then not run.
 Rendering Render(Player player, const std::filesystem::path& patch, const MidiSong& song,
                  const std::filesystem::path& folder, const std::string& stem);
 
