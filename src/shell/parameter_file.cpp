@@ -1,7 +1,10 @@
 #include "shell/parameter_file.h"
 
+#include <array>
+
 #include "base/checked.h"
 #include "base/numbers.h"
+#include "patchfile/parameter_words.h"
 #include "platform/files.h"
 #include "platform/screen_text.h"
 
@@ -38,9 +41,12 @@ void ReadParameterFile(PatchSettings& patch, const std::string& marked_name) {
   const std::string file_name = name + ".def";
   if (!FileExists(file_name)) return;
   InputFile file(file_name);
-  const uint16_t length = file.ReadWord();
-  for (auto& parameter : patch.patch_parameters) parameter = file.ReadWord();
-  patch.patch_length = length;
+  std::array<uint8_t, kParameterFileBytes> bytes{};
+  // A shorter file ends the program with the read-past-end error.
+  for (auto& byte : bytes) byte = file.ReadByte();
+  const ParameterWords words = ParameterWordsFromBytes(bytes).value();
+  patch.patch_parameters = words.parameters;
+  patch.patch_length = words.length;
 }
 
 std::string ParameterFileNameForWriting(const CommandLine& command_line, const std::string& text) {
