@@ -7,6 +7,7 @@
 // buffer or wrapping a 16-bit count.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,10 +15,20 @@
 
 namespace sonoflet {
 
-// Loads InputName1 + ".pat" (which exists) into the wave and combines the second file.
+// The file an input name stands for: the name itself when it ends in ".wav", a sound
+// file that is imported as `sonoflet-pat import` imports it (with the parameters of
+// sonoflet.def in the current directory) and then loaded like a 16-bit patch; the name
+// with ".pat" otherwise.
+std::string InputFileName(const std::string& input_name);
+
+// Why the sound file an existing input file is cannot be imported (a text in CP865);
+// nothing for a patch file and for a sound file that imports.
+std::optional<std::string> SoundImportRefusal(const std::string& input_name);
+
+// Loads InputName1's file (which exists) into the wave and combines the second file.
 void LoadInputPatch(const InputNames& input, Wave& wave);
 
-// Brings InputName2 + ".pat" into the loaded wave RepeatCount times.
+// Brings InputName2's file into the loaded wave RepeatCount times.
 void CombineSecondPatch(const InputNames& input, Wave& wave);
 
 // The first file's bytes into the buffer (cleared first), its lengths and LoadedHeader.

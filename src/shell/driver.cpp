@@ -7,6 +7,7 @@
 #include "generators/basic_shapes.h"
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
+#include "patchfile/input_patch.h"
 #include "patchfile/patch_header.h"
 #include "patchfile/sample_output.h"
 #include "platform/files.h"
@@ -139,13 +140,22 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
 
   StartGraphics(state.colours, platform.graphics);
   OutputFile patch_file(state.patch.patch_name + ".pat");
-  if (IsUserPatch(state.patch) && !FileExists(state.input.input_name1 + ".pat")) {
-    // The patch is not made: the new file is dropped and an old one of that name stays.
-    patch_file.Discard();
-    CloseGraphics(platform.graphics);
-    WriteAt(platform.text, 2, 20, kFileNotFound.In(state.language));
-    platform.clock.DelayMs(kMissingFileDelayMs);
-    return RunEnd::kNextName;
+  if (IsUserPatch(state.patch)) {
+    std::optional<std::string> refusal;  // CP865
+    if (!FileExists(InputFileName(state.input.input_name1))) {
+      refusal = Cp865(kFileNotFound.In(state.language));
+    } else {
+      refusal = SoundImportRefusal(state.input.input_name1);
+    }
+    if (refusal) {
+      // The patch is not made: the new file is dropped and an old one of that name stays.
+      patch_file.Discard();
+      CloseGraphics(platform.graphics);
+      platform.text.GotoXY(2, 20);
+      platform.text.Write(*refusal);
+      platform.clock.DelayMs(kMissingFileDelayMs);
+      return RunEnd::kNextName;
+    }
   }
 
   const PatchPlan plan = PlanPatch(state.patch.menu_choice, state.patch.patch_length);
