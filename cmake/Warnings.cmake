@@ -33,6 +33,6 @@ function(sonoflet_test name)
   # given to gtest_discover_tests as a property would be split into its items.
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(GENERATE OUTPUT ${environment_file} CONTENT
-       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\nendif()\n")
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_PAT_BIN=$<TARGET_FILE:sonoflet-pat>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()

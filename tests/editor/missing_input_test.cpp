@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,25 @@ TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
     EXPECT_TRUE(testing::ProducesGoldenScreen(golden, clock.screen));
     EXPECT_FALSE(clock.graphics_open);
   }
+}
+
+// A sound file that exists but does not import is refused the same way, with its reason.
+TEST_F(MissingInput, ASoundFileThatDoesNotImportIsRefusedWithItsReason) {
+  {
+    std::ofstream wav("noise.wav", std::ios::binary);
+    wav << "RIFF, but not a sound";
+  }
+  testing::TestPlatform test;
+  RecordingClock clock(test);
+  Platform platform{test.text, test.graphics, test.keyboard, clock};
+  auto state = std::make_unique<ProgramState>();
+  test.keyboard.Type("F8 F4 \"out\" Enter \"noise.wav\" Enter \"*\" Enter Esc");
+  EXPECT_EQ(RunProgram(*state, platform, {}), 9);
+  EXPECT_EQ(clock.delayed_ms, 5000);
+  ASSERT_GE(clock.screen.size(), 20u);
+  EXPECT_TRUE(clock.screen[19].starts_with(" noise.wav: not a sound file that libsndfile reads"))
+      << clock.screen[19];
+  EXPECT_FALSE(std::ifstream("out.pat").good()) << "nothing is written";
 }
 
 }  // namespace

@@ -70,9 +70,18 @@ std::string SourceDirectory() {
   return path != nullptr ? path : ".";
 }
 
-RunResult RunSonoflet(const ScratchDirectory& directory,
-                      const std::vector<std::string>& arguments) {
-  const std::filesystem::path error_file = directory.path() / ".stderr";
+std::string PatToolPath() {
+  const char* path = std::getenv("SONOFLET_PAT_BIN");
+  return path != nullptr ? path : "sonoflet-pat";
+}
+
+namespace {
+
+// Runs `program` in `directory` with standard input empty; standard output goes to
+// `output_file` when one is named.
+int RunIn(const ScratchDirectory& directory, const std::string& program,
+          const std::vector<std::string>& arguments, const std::filesystem::path& error_file,
+          const std::filesystem::path& output_file) {
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.path().c_str()) != 0) _exit(127);
@@ -80,7 +89,11 @@ RunResult RunSonoflet(const ScratchDirectory& directory,
     (void)err;
     std::FILE* in = std::freopen("/dev/null", "r", stdin);
     (void)in;
-    std::vector<std::string> args = {ProgramPath()};
+    if (!output_file.empty()) {
+      std::FILE* out = std::freopen(output_file.c_str(), "w", stdout);
+      (void)out;
+    }
+    std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -90,10 +103,31 @@ RunResult RunSonoflet(const ScratchDirectory& directory,
   }
   int raw = 0;
   waitpid(child, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+}  // namespace
+
+RunResult RunSonoflet(const ScratchDirectory& directory,
+                      const std::vector<std::string>& arguments) {
+  const std::filesystem::path error_file = directory.path() / ".stderr";
   RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  result.status = RunIn(directory, ProgramPath(), arguments, error_file, {});
   result.standard_error = directory.Read(".stderr");
   std::filesystem::remove(error_file);
+  return result;
+}
+
+ToolResult RunPatTool(const ScratchDirectory& directory,
+                      const std::vector<std::string>& arguments) {
+  const std::filesystem::path error_file = directory.path() / ".stderr";
+  const std::filesystem::path output_file = directory.path() / ".stdout";
+  ToolResult result;
+  result.status = RunIn(directory, PatToolPath(), arguments, error_file, output_file);
+  result.standard_error = directory.Read(".stderr");
+  result.standard_output = directory.Read(".stdout");
+  std::filesystem::remove(error_file);
+  std::filesystem::remove(output_file);
   return result;
 }
 

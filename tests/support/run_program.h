@@ -38,6 +38,17 @@ std::vector<std::string> SplitLines(const std::string& text);
 std::string ProgramPath();
 std::string SourceDirectory();
 
+// The patch tool under test ($SONOFLET_PAT_BIN).
+std::string PatToolPath();
+
+// Runs the patch tool with these arguments in `directory`; its standard output is kept.
+struct ToolResult {
+  int status = -1;
+  std::string standard_output;
+  std::string standard_error;
+};
+ToolResult RunPatTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments);
+
 // Runs the program with these arguments (front-end options first) in `directory`.
 RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments);
 
