@@ -99,8 +99,10 @@ bool Resolve(void* handle, const char* name, Function& function) {
 }
 
 // A sample of -1.0..1.0 (full scale) as a 16-bit sample: rounded to the nearest, halves
-// to even, and held to the 16-bit range.
+// to even, and held to the 16-bit range. A sample that is not a number (floating-point data may
+// hold one) is silence.
 int16_t SixteenBit(double full_scale) {
+  if (std::isnan(full_scale)) return 0;
   const double scaled = std::nearbyint(full_scale * 32768.0);
   return static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0));
 }
@@ -185,6 +187,10 @@ std::variant<DecodedSound, SoundFileError> SoundFileLibrary::Decode(
   if (SF_CHUNK_ITERATOR* chunk = api_->get_chunk_iterator(sound, &wanted); chunk != nullptr) {
     SF_CHUNK_INFO found{};
     if (api_->get_chunk_size(chunk, &found) == SF_ERR_NO_ERROR) {
+      if (found.datalen > file.size()) {
+        return SoundFileError{"the smpl chunk announces " + std::to_string(found.datalen) +
+                              " bytes, more than the file holds"};
+      }
       std::vector<uint8_t> data(found.datalen);
       found.data = data.data();
       if (api_->get_chunk_data(chunk, &found) == SF_ERR_NO_ERROR) {
