@@ -21,8 +21,8 @@ namespace sonoflet {
 // with ".pat" otherwise.
 std::string InputFileName(const std::string& input_name);
 
-// Why the sound file an existing input file is cannot be imported (a text in CP865);
-// nothing for a patch file and for a sound file that imports.
+// Why the sound file that an input name stands for (and that exists) cannot be
+// imported, in CP865; nothing for a patch file or a sound file that imports.
 std::optional<std::string> SoundImportRefusal(const std::string& input_name);
 
 // Loads InputName1's file (which exists) into the wave and combines the second file.
