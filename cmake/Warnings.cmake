@@ -35,6 +35,6 @@ function(sonoflet_test name)
   # and colour file do not reach the program under test.
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(GENERATE OUTPUT ${environment_file} CONTENT
-       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/tests/no-config\")\nendif()\n")
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"SONOFLET_BIN=$<TARGET_FILE:sonoflet>;SONOFLET_PAT_BIN=$<TARGET_FILE:sonoflet-pat>;SONOFLET_SOURCE_DIR=${PROJECT_SOURCE_DIR};LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/tests/no-config\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()

@@ -108,6 +108,15 @@ inline constexpr uint8_t kEnvelope = 0x40;       // the envelope is used
 inline constexpr uint8_t kFastRelease = 0x80;    // the release ends at once
 }  // namespace modes
 
+// A patch may hold several waves, each a wave record with its samples right behind
+// it. The wave record's fields above name the first record; this names the same field
+// of the record that begins at `record_offset` in the file.
+template <typename Field>
+constexpr Field InWaveRecordAt(Field field, std::size_t record_offset) {
+  field.offset = field.offset - kWaveRecord.offset + record_offset;
+  return field;
+}
+
 static_assert(kInstrumentRecord.offset == kFileHeader.offset + kFileHeader.width);
 static_assert(kLayerRecord.offset == kInstrumentRecord.offset + kInstrumentRecord.width);
 static_assert(kWaveRecord.offset == kLayerRecord.offset + kLayerRecord.width);

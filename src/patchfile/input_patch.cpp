@@ -1,11 +1,16 @@
 #include "patchfile/input_patch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/numbers.h"
 #include "patchfile/gf1_layout.h"
+#include "patchfile/parameter_words.h"
+#include "patchfile/wav_import.h"
 #include "platform/files.h"
 
 namespace sonoflet {
@@ -128,6 +133,44 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name, uint64_t limit) {
   return bytes;
 }
 
+bool IsSoundFileName(const std::string& name) {
+  constexpr std::string_view kExtension = ".wav";
+  if (name.size() < kExtension.size()) return false;
+  const std::string_view tail = std::string_view(name).substr(name.size() - kExtension.size());
+  return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+// The patch that importing the sound file makes, or why it cannot.
+std::variant<std::vector<uint8_t>, SoundImportError> ImportedInputFile(const std::string& name) {
+  auto library = SoundFileLibrary::Load();
+  if (auto* error = std::get_if<SoundFileError>(&library)) return SoundImportError{error->message};
+  const std::vector<uint8_t> file = ReadFileBytes(name, kLongestSoundFileBytes + 1);
+  if (file.size() > kLongestSoundFileBytes) {
+    return SoundImportError{"the file is larger than the longest sound a patch holds"};
+  }
+  SoundImportSettings settings;
+  settings.wave_name = WaveNameOfFile(name);
+  const std::string parameter_file = std::string(kDefaultName) + ".def";
+  if (FileExists(parameter_file)) {
+    const auto words = ParameterWordsFromBytes(ReadFileBytes(parameter_file, kParameterFileBytes));
+    if (!words) return SoundImportError{parameter_file + " is shorter than its 40 bytes"};
+    settings.parameters = words->parameters;
+  }
+  return ImportSoundFile(std::get<SoundFileLibrary>(library), file, settings);
+}
+
+// The bytes of the file an input name stands for, at most `limit` of a patch file;
+// nothing for a sound file that does not import.
+std::optional<std::vector<uint8_t>> InputFileBytes(const std::string& input_name, uint64_t limit) {
+  const std::string name = InputFileName(input_name);
+  if (!IsSoundFileName(name)) return ReadFileBytes(name, limit);
+  auto imported = ImportedInputFile(name);
+  if (auto* patch = std::get_if<std::vector<uint8_t>>(&imported)) return std::move(*patch);
+  return std::nullopt;
+}
+
 }  // namespace
 
 FittedWave FitToBuffer(const WaveLengths& announced) {
@@ -178,6 +221,19 @@ void AnnounceFitted(std::span<uint8_t> header, const FittedWave& fitted) {
       break;
     }
   }
+}
+
+std::string InputFileName(const std::string& input_name) {
+  return IsSoundFileName(input_name) ? input_name : input_name + ".pat";
+}
+
+std::optional<std::string> SoundImportRefusal(const std::string& input_name) {
+  if (!IsSoundFileName(input_name)) return std::nullopt;
+  const auto imported = ImportedInputFile(input_name);
+  if (const auto* error = std::get_if<SoundImportError>(&imported)) {
+    return input_name + ": " + error->message;
+  }
+  return std::nullopt;
 }
 
 FirstFileNotes LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
@@ -243,17 +299,18 @@ void FinishCombination(Wave& wave) {
 }
 
 void CombineSecondPatch(const InputNames& input, Wave& wave) {
-  const std::string name = input.input_name2 + ".pat";
   if (input.input_name2.empty() || input.combination.mode == CombineMode::kLeaveOut ||
-      !FileExists(name)) {
+      !FileExists(InputFileName(input.input_name2))) {
     return;
   }
   const uint32_t n = std::max<uint32_t>(input.repeat_count, 1);
   // No pass reads beyond twice the cut loop end of used samples, each followed by n - 1
   // skipped ones.
   const uint64_t limit = kPatchHeaderSize + 2ull * n * 2ull * kMaxLoadedSamples;
-  const std::vector<uint8_t> bytes = ReadFileBytes(name, limit);
-  for (uint32_t pass = 0; pass < n; ++pass) CombinePass(wave, bytes, input.combination, pass, n);
+  const auto bytes = InputFileBytes(input.input_name2, limit);
+  // A sound file that does not import is left out as a missing file is.
+  if (!bytes) return;
+  for (uint32_t pass = 0; pass < n; ++pass) CombinePass(wave, *bytes, input.combination, pass, n);
   FinishCombination(wave);
 }
 
@@ -261,9 +318,10 @@ FirstFileNotes LoadInputPatch(const InputNames& input, Wave& wave) {
   wave.reuse_loaded_header = true;
   FirstFileNotes notes;
   {
-    const std::vector<uint8_t> bytes =
-        ReadFileBytes(input.input_name1 + ".pat", kPatchHeaderSize + 2ull * kMaxLoadedSamples);
-    notes = LoadFirstPatch(wave, bytes);
+    // The driver has refused a sound file that does not import.
+    const auto bytes =
+        InputFileBytes(input.input_name1, kPatchHeaderSize + 2ull * kMaxLoadedSamples);
+    notes = LoadFirstPatch(wave, bytes.value_or(std::vector<uint8_t>()));
   }
   CombineSecondPatch(input, wave);
   return notes;

@@ -9,12 +9,23 @@
 // header announces them, so that a patch saved from it plays.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "state/wave.h"
 
 namespace sonoflet {
+
+// The file an input name stands for: the name itself when it ends in ".wav", a sound
+// file that is imported as `sonoflet-pat import` imports it (with the parameters of
+// sonoflet.def in the current directory) and then loaded like a 16-bit patch; the name
+// with ".pat" otherwise.
+std::string InputFileName(const std::string& input_name);
+
+// Why the sound file that an input name stands for (and that exists) cannot be
+// imported, in CP865; nothing for a patch file or a sound file that imports.
+std::optional<std::string> SoundImportRefusal(const std::string& input_name);
 
 // A wave's length and loop in samples.
 struct WaveLengths {
@@ -62,10 +73,10 @@ struct FirstFileNotes {
   bool OtherSamples() const { return samples_in_patch > 1; }
 };
 
-// Loads InputName1 + ".pat" (which exists) into the wave and combines the second file.
+// Loads InputName1's file (which exists) into the wave and combines the second file.
 FirstFileNotes LoadInputPatch(const InputNames& input, Wave& wave);
 
-// Brings InputName2 + ".pat" into the loaded wave RepeatCount times.
+// Brings InputName2's file into the loaded wave RepeatCount times.
 void CombineSecondPatch(const InputNames& input, Wave& wave);
 
 // The first file's bytes into the buffer (cleared first), its lengths and LoadedHeader.

@@ -9,6 +9,7 @@
 #include "generators/basic_shapes.h"
 #include "generators/overtones.h"
 #include "generators/white_noise.h"
+#include "patchfile/input_patch.h"
 #include "patchfile/patch_header.h"
 #include "patchfile/sample_output.h"
 #include "platform/files.h"
@@ -207,26 +208,33 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
 
   // The input files are loaded while the text screen is still shown, so that what the
   // loading tells can stand there.
-  bool input_loaded = false;
-  if (IsUserPatch(state.patch) && FileExists(state.input.input_name1 + ".pat")) {
-    try {
-      const FirstFileNotes notes = LoadInputPatch(state.input, state.wave);
-      ShowLoadNotes(notes, state.language, platform.text, platform.clock);
-    } catch (const RunTimeError& error) {
-      // An input that cannot be read drops this patch, as a failed write does.
-      if (!IsFileProblem(error.number())) throw;
-      patch_file->Discard();
-      return EndRunWithMessage(FileProblemMessage(error.number()), state.language, platform);
+  std::optional<std::string> refusal;  // CP865: why the user-defined patch is not made
+  if (IsUserPatch(state.patch)) {
+    if (!FileExists(InputFileName(state.input.input_name1))) {
+      refusal = Cp865(kFileNotFound.In(state.language));
+    } else {
+      refusal = SoundImportRefusal(state.input.input_name1);
     }
-    input_loaded = true;
+    if (!refusal) {
+      try {
+        const FirstFileNotes notes = LoadInputPatch(state.input, state.wave);
+        ShowLoadNotes(notes, state.language, platform.text, platform.clock);
+      } catch (const RunTimeError& error) {
+        // An input that cannot be read drops this patch, as a failed write does.
+        if (!IsFileProblem(error.number())) throw;
+        patch_file->Discard();
+        return EndRunWithMessage(FileProblemMessage(error.number()), state.language, platform);
+      }
+    }
   }
 
   StartGraphics(state.colours, platform.graphics);
-  if (IsUserPatch(state.patch) && !input_loaded) {
+  if (refusal) {
     // The patch is not made: the new file is dropped and an old one of that name stays.
     patch_file->Discard();
     CloseGraphics(platform.graphics);
-    WriteAt(platform.text, kRunMessageColumn, kRunMessageRow, kFileNotFound.In(state.language));
+    platform.text.GotoXY(kRunMessageColumn, kRunMessageRow);
+    platform.text.Write(*refusal);
     platform.clock.DelayMs(kMessageDelayMs);
     return RunEnd::kNextName;
   }

@@ -18,8 +18,8 @@ constexpr int64_t kMaxRepeatCount = 65535;
 constexpr std::size_t kHelpWidth = 76;
 
 constexpr std::array<Bilingual, 5> kInputHelp = {{
-    {" Enter name of the file to be used as basic waveform.",
-     " Indtast navn på fil, der skal være udgangpunkt (uden \".pat\")."},
+    {" Enter name of the file to be used as basic waveform (or a sound, NAME.wav).",
+     " Indtast navn på fil (uden \".pat\") eller lyd (NAVN.wav), der er udgangpunkt."},
     {" You can enter two file names followed by the influence (0-100) for file #2.",
      " Man kan indtaste to filnavne samt vægtningen (0-100) for fil nr. 2."},
     {" If entering \"+\" after the second file name, the file#2 will be appended.",

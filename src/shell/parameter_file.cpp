@@ -1,9 +1,12 @@
 #include "shell/parameter_file.h"
 
+#include <array>
+
 #include "base/checked.h"
 #include "base/errors.h"
 #include "base/little_endian.h"
 #include "base/numbers.h"
+#include "patchfile/parameter_words.h"
 #include "platform/files.h"
 #include "platform/screen_text.h"
 
@@ -50,13 +53,11 @@ std::string ParameterFileNameForReading(const std::string& marked_name) {
 }
 
 bool TakeParameterFileBytes(std::string_view bytes, PatchSettings& patch) {
-  if (bytes.size() < kParameterFileBytes) return false;
-  const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  const auto word = [&file](std::size_t index) { return GetLe16(file, 2 * index); };
-  patch.patch_length = word(0);
-  for (std::size_t k = 0; k < patch.patch_parameters.size(); ++k) {
-    patch.patch_parameters[k] = word(k + 1);
-  }
+  const std::optional<ParameterWords> words = ParameterWordsFromBytes(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  if (!words) return false;
+  patch.patch_length = words->length;
+  patch.patch_parameters = words->parameters;
   return true;
 }
 

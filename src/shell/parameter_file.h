@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "patchfile/parameter_words.h"
 #include "state/patch_settings.h"
 
 namespace sonoflet {
-
-inline constexpr std::size_t kParameterFileBytes = 40;
 
 // Reads the program arguments into the length and parameters, or reads the parameter
 // file that the first argument names with "(". A parameter file that is too short or

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,27 @@ TEST_F(MissingInput, APartlyLoadedPatchIsToldAndTheEditorFollows) {
       EXPECT_TRUE(testing::ProducesGoldenScreen(c.golden, clock.screens[1]));
     }
   }
+}
+
+// A sound file that exists but does not import is refused the same way, with its reason.
+TEST_F(MissingInput, ASoundFileThatDoesNotImportIsRefusedWithItsReason) {
+  {
+    std::ofstream wav("noise.wav", std::ios::binary);
+    wav << "RIFF, but not a sound";
+  }
+  testing::TestPlatform test;
+  RecordingClock clock(test);
+  Platform platform{test.text, test.graphics, test.keyboard, clock};
+  auto state = std::make_unique<ProgramState>();
+  test.keyboard.Type("F8 F4 \"out\" Enter \"noise.wav\" Enter \"*\" Enter Esc");
+  EXPECT_EQ(RunProgram(*state, platform, {}), 9);
+  EXPECT_EQ(clock.delays_ms, std::vector<int>{5000});
+  ASSERT_EQ(clock.screens.size(), 1u);
+  ASSERT_GE(clock.screens[0].size(), 20u);
+  EXPECT_TRUE(
+      clock.screens[0][19].starts_with(" noise.wav: not a sound file that libsndfile reads"))
+      << clock.screens[0][19];
+  EXPECT_FALSE(std::ifstream("out.pat").good()) << "nothing is written";
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ std::string SourceDirectory() {
   return path != nullptr ? path : ".";
 }
 
+std::string PatToolPath() {
+  const char* path = std::getenv("SONOFLET_PAT_BIN");
+  return path != nullptr ? path : "sonoflet-pat";
+}
+
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -165,6 +170,10 @@ RunResult RunProgramAt(std::string program, const ScratchDirectory& directory,
 RunResult RunSonoflet(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
                       const RunOptions& options) {
   return RunProgramAt(ProgramPath(), directory, arguments, options);
+}
+
+RunResult RunPatTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments) {
+  return RunProgramAt(PatToolPath(), directory, arguments);
 }
 
 RunResult RunScript(const ScratchDirectory& directory, const std::string& keys,

@@ -85,6 +85,13 @@ class RunningProgram {
 // The names in `directory` that begin with ".sonoflet-": temporary files left behind.
 std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& directory);
 
+// The patch tool under test ($SONOFLET_PAT_BIN).
+std::string PatToolPath();
+
+// Runs the patch tool with these arguments in `directory`, its output kept.
+using ToolResult = RunResult;
+ToolResult RunPatTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments);
+
 // Runs the headless program with a key script; extra arguments come after it.
 RunResult RunScript(const ScratchDirectory& directory, const std::string& keys,
                     const std::vector<std::string>& extra = {}, const RunOptions& options = {});
