@@ -208,11 +208,11 @@ TEST_F(TerminalFrontEndTest, SmallTerminalHintGoesWhenTheTerminalGrows) {
   // The menu's title, cut to the narrow terminal, and its Esc entry.
   const GoldenScreen menu("main_menu.da");
   TmuxSession session(directory_, 60, 20);
-  const std::string screen = session.WaitForText("sonoflet needs an 80x25 terminal");
+  const std::string screen = session.WaitForText("sonoflet needs an 80x24 terminal");
   EXPECT_NE(screen.find(menu.Cells(1, 2, 60)), std::string::npos) << screen;
   session.Resize(80, 25);
   session.WaitForScreen([&](const std::string& s) {
-    return s.find("needs an 80x25") == std::string::npos &&
+    return s.find("needs an 80x24") == std::string::npos &&
            s.find(menu.Row(20)) != std::string::npos;
   });
   session.Keys("Escape");
