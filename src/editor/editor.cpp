@@ -3,8 +3,10 @@
 #include "editor/commands.h"
 #include "editor/editor_screen.h"
 #include "editor/key_map.h"
+#include "editor/navigation.h"
 #include "editor/save.h"
 #include "patchfile/gf1_layout.h"
+#include "platform/key_codes.h"
 
 namespace sonoflet {
 namespace {
@@ -105,6 +107,25 @@ KeyOutcome HandleEditorKey(const EditorContext& context, Key key) {
   return entry->outcome;
 }
 
+KeyOutcome HandleEditorMouse(const EditorContext& context, const MouseEvent& mouse) {
+  switch (mouse.action) {
+    case MouseEvent::Action::kWheelDown:
+      return HandleEditorKey(context, Key{true, keys::kPgUp});
+    case MouseEvent::Action::kWheelUp:
+      return HandleEditorKey(context, Key{true, keys::kPgDn});
+    case MouseEvent::Action::kClick: {
+      // Drawn as a cursor key's move: the old line erased, the page drawn over it.
+      EditorState moved = context.editor;
+      if (!PlaceCursorAtPixel(moved, mouse.x, context.graphics)) return KeyOutcome::kContinue;
+      RedrawBefore(Redraw::kCursorMoved, context);
+      context.editor = moved;
+      RedrawAfter(Redraw::kCursorMoved, context);
+      return KeyOutcome::kContinue;
+    }
+  }
+  return KeyOutcome::kContinue;
+}
+
 EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan& plan,
                         OutputFile& patch_file) {
   const EditorContext context{state.wave,     state.editor,      state.colours,
@@ -112,7 +133,11 @@ EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan
   EnterEditor(context);
   for (;;) {
     DrawEditorFrame(context);
-    if (HandleEditorKey(context, ReadWholeKey(platform.keyboard)) == KeyOutcome::kSave) {
+    const InputEvent input = platform.keyboard.ReadInput();
+    const KeyOutcome outcome = input.kind == InputEvent::Kind::kKey
+                                   ? HandleEditorKey(context, input.key)
+                                   : HandleEditorMouse(context, input.mouse);
+    if (outcome == KeyOutcome::kSave) {
       SaveEditedPatch(state.wave, state.patch, plan.length_in_use, patch_file);
       return EditorOutcome::kSaved;
     }

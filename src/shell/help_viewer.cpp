@@ -32,6 +32,17 @@ std::string InDirectory(std::string_view directory, const char* name) {
   return cp865;
 }
 
+// Waits for a key, or the wheel turned down, which turns the page as a key does; other
+// mouse events wait on. Gives the key's code (an extended key's second code), 0 for the
+// wheel.
+uint8_t WaitForPageKey(Keyboard& keyboard) {
+  for (;;) {
+    const InputEvent input = keyboard.ReadInput();
+    if (input.kind == InputEvent::Kind::kKey) return input.key.code;
+    if (input.mouse.action == MouseEvent::Action::kWheelDown) return 0;
+  }
+}
+
 }  // namespace
 
 const char* HelpFileName(Language language) {
@@ -63,7 +74,7 @@ void HelpViewer(const ColourSettings& colours, Platform& platform, Language lang
     if (!line.empty() && line.front() == kFormFeed) {
       screen.WriteLine();
       screen.Write(prompt);
-      key = ReadWholeKey(platform.keyboard).code;
+      key = WaitForPageKey(platform.keyboard);
       ClearTextScreen(colours, screen);
       screen.WriteLine();
     } else {
@@ -71,7 +82,7 @@ void HelpViewer(const ColourSettings& colours, Platform& platform, Language lang
     }
   } while (!file.AtEnd() && key != kEscape);
 
-  if (key != kEscape) ReadWholeKey(platform.keyboard);
+  if (key != kEscape) WaitForPageKey(platform.keyboard);
 }
 
 }  // namespace sonoflet

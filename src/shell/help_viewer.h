@@ -17,8 +17,8 @@ std::string FindHelpFile(Language language);
 
 // F7: shows the help file of the language. A line that begins with a form feed starts a
 // new page: the viewer asks for a key first, and Escape there ends the viewing. After
-// the last line it waits for one more key without a prompt. Without the file it
-// returns at once.
+// the last line it waits for one more key without a prompt. The mouse wheel turned
+// down counts as a key that is not Escape. Without the file it returns at once.
 void HelpViewer(const ColourSettings& colours, Platform& platform, Language language);
 
 }  // namespace sonoflet
