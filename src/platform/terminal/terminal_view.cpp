@@ -61,6 +61,8 @@ constexpr int kPanelLeftPixels = 430;
 constexpr int kLeastWaveColumns = 20;
 // A panel text is cut to this many characters in the panel's columns.
 constexpr int kWidestPanelText = 30;
+// The extra panel line's distance below the panel's lowest text.
+constexpr int kExtraLineGapPixels = 15;
 
 struct Placement {
   int column = 0;  // of the first character shown
@@ -236,23 +238,16 @@ bool IsPanelText(const PlacedText& text, const GraphicsScreen& screen) {
 
 // The editor's panel in columns of texts on the right, the rest of the screen scaled
 // into the cells left of them; false (the view untouched) when the wave would keep too
-// few cells.
-bool LayOutPanelBeside(const GraphicsScreen& screen, std::string_view extra_panel_line,
+// few cells. `texts` are the screen's texts and the extra line.
+bool LayOutPanelBeside(const GraphicsScreen& screen, const std::vector<const PlacedText*>& texts,
                        uint8_t background, TerminalView& view) {
   std::vector<const PlacedText*> panel;
   std::vector<const PlacedText*> others;
-  for (const PlacedText& text : screen.Texts()) {
-    (IsPanelText(text, screen) ? panel : others).push_back(&text);
-  }
+  for (const PlacedText* text : texts)
+    (IsPanelText(*text, screen) ? panel : others).push_back(text);
   std::stable_sort(panel.begin(), panel.end(), [](const PlacedText* a, const PlacedText* b) {
     return a->y != b->y ? a->y < b->y : a->x < b->x;
   });
-  PlacedText extra;
-  if (!extra_panel_line.empty() && !panel.empty()) {
-    extra = PlacedText{kPanelLeftPixels, panel.back()->y, panel.back()->colour,
-                       std::string(extra_panel_line)};
-    panel.push_back(&extra);
-  }
   const int rows = view.rows;
   const int count = static_cast<int>(panel.size());
   const int panel_columns = (count + rows - 1) / rows;
@@ -401,13 +396,25 @@ TerminalView ViewOfGraphicsScreen(const GraphicsScreen& screen, int columns, int
   const PixelRect all_pixels{0, 0, screen.width(), screen.height()};
   const CellRect all_cells{0, 0, view.columns, too_small ? view.rows - 1 : view.rows};
   std::vector<const PlacedText*> texts;
-  for (const PlacedText& text : screen.Texts()) texts.push_back(&text);
+  const PlacedText* last_panel_text = nullptr;
+  for (const PlacedText& text : screen.Texts()) {
+    texts.push_back(&text);
+    if (IsPanelText(text, screen) && (last_panel_text == nullptr || text.y >= last_panel_text->y)) {
+      last_panel_text = &text;
+    }
+  }
+  // The extra line stands below the panel's lowest text, in its colour.
+  PlacedText extra;
+  if (!extra_panel_line.empty() && last_panel_text != nullptr) {
+    extra = PlacedText{kPanelLeftPixels, last_panel_text->y + kExtraLineGapPixels,
+                       last_panel_text->colour, std::string(extra_panel_line)};
+    texts.push_back(&extra);
+  }
   const Placements placements = PlaceTexts(texts, all_pixels, all_cells);
   const bool panel_left_out =
       std::any_of(placements.left_out.begin(), placements.left_out.end(),
                   [&](const PlacedText* text) { return IsPanelText(*text, screen); });
-  if (!too_small && panel_left_out &&
-      LayOutPanelBeside(screen, extra_panel_line, background, view)) {
+  if (!too_small && panel_left_out && LayOutPanelBeside(screen, texts, background, view)) {
     return view;
   }
 

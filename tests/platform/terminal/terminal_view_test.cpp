@@ -295,8 +295,8 @@ TEST(TerminalGraphicsView, SmallTerminalsShowTheWholeEditorPanelBesideTheWave) {
   }
 }
 
-// Where the texts fit at their places (120x50), they stand there, and the whole
-// terminal shows the screen.
+// Where the texts fit at their places (120x50), they stand there, the extra line below
+// them, and the whole terminal shows the screen.
 TEST(TerminalGraphicsView, LargeTerminalsKeepThePanelAtItsPlace) {
   const GraphicsScreen screen = EditorScreen("editor_key_help.en");
   const TerminalView view = ViewOfGraphicsScreen(screen, 120, 50, "TAB 1-3x: SH/CTRL/ALT+");
@@ -305,7 +305,8 @@ TEST(TerminalGraphicsView, LargeTerminalsKeepThePanelAtItsPlace) {
       EXPECT_EQ(ColumnOf(view, Utf32(text.text)), 430 * 120 / 640) << text.text;
     }
   }
-  EXPECT_EQ(ColumnOf(view, U"TAB 1-3x"), -1);
+  // The extra line below the panel's last text.
+  EXPECT_EQ(ColumnOf(view, U"TAB 1-3x: SH/CTRL/ALT+"), 80);
   EXPECT_EQ(PixelOfCell(view, 119, 49), (PixelPoint{637, 475}));
 }
 
