@@ -198,7 +198,7 @@ class TerminalFrontEnd : public FrontEnd {
     const auto placement = graphics ? PlaceOfImage() : std::nullopt;
     TerminalView view =
         placement  ? terminal::ViewUnderImage(screens_.graphics, size_.columns, size_.rows,
-                                              placement->columns, placement->rows)
+                                              placement->columns, placement->rows, kTabPrefixHelp)
         : graphics ? terminal::ViewOfGraphicsScreen(screens_.graphics, size_.columns, size_.rows,
                                                     kTabPrefixHelp)
                    : terminal::ViewOfTextScreen(screens_.text, size_.columns, size_.rows);

@@ -427,12 +427,22 @@ TerminalView ViewOfGraphicsScreen(const GraphicsScreen& screen, int columns, int
 }
 
 TerminalView ViewUnderImage(const GraphicsScreen& screen, int columns, int rows, int image_columns,
-                            int image_rows) {
+                            int image_rows, std::string_view extra_panel_line) {
   TerminalView view(columns, rows);
   const auto background = static_cast<uint8_t>(screen.BackgroundColour());
   for (ViewCell& cell : view.cells) cell = ViewCell{U' ', background, background, false};
   view.regions.push_back(
       CellRegion{0, 0, image_columns, image_rows, 0, 0, screen.width(), screen.height()});
+  const auto panel =
+      std::find_if(screen.Texts().begin(), screen.Texts().end(),
+                   [&](const PlacedText& text) { return IsPanelText(text, screen); });
+  if (!extra_panel_line.empty() && panel != screen.Texts().end() && image_rows < view.rows) {
+    const int first = ScaleDown(kPanelLeftPixels, image_columns, screen.width());
+    const auto count = std::min(extra_panel_line.size(),
+                                static_cast<std::size_t>(std::max(view.columns - first, 0)));
+    const PlacedText line{kPanelLeftPixels, 0, panel->colour, std::string(extra_panel_line)};
+    WriteText(line, 0, count, first, image_rows, background, view);
+  }
   return view;
 }
 

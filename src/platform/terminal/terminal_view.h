@@ -101,9 +101,10 @@ TerminalView ViewOfGraphicsScreen(const GraphicsScreen& screen, int columns, int
 
 // The view of a graphics screen shown as an image over `image_columns` x `image_rows`
 // cells at the top left (the terminal draws the pixels): blank cells in the background
-// colour, the image's cells mapped to the screen's pixels.
+// colour, the image's cells mapped to the screen's pixels, and `extra_panel_line` on
+// the row below the image under the editor's panel, when the screen has one.
 TerminalView ViewUnderImage(const GraphicsScreen& screen, int columns, int rows, int image_columns,
-                            int image_rows);
+                            int image_rows, std::string_view extra_panel_line = {});
 
 // A short note over the right end of the last row (black on light grey), such as the
 // modifier a Tab prefix will add.

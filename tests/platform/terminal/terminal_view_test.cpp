@@ -330,6 +330,13 @@ TEST(TerminalGraphicsView, ImageLeavesBlankCellsThatStandForItsPixels) {
   EXPECT_EQ(PixelOfCell(view, 0, 0), (PixelPoint{4, 8}));
   EXPECT_EQ(PixelOfCell(view, 79, 29), (PixelPoint{636, 472}));
   EXPECT_FALSE(PixelOfCell(view, 80, 0));
+  // Under the editor's panel, the row below the image holds the extra line.
+  screen.SetColour(14);
+  screen.OutTextXY(430, 10, "x   :   100");
+  const TerminalView editor = ViewUnderImage(screen, 100, 40, 80, 30, "extra");
+  EXPECT_EQ(RowText(editor, 30), std::u32string(53, U' ') + U"extra");
+  EXPECT_EQ(editor.At(53, 30), (ViewCell{U'e', 14, 1, false}));
+  EXPECT_EQ(RowText(ViewUnderImage(screen, 100, 30, 80, 30, "extra"), 29), U"");
 }
 
 TEST(TerminalView, NoteStandsAtTheRightEndOfTheLastRow) {
