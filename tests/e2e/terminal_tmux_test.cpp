@@ -324,6 +324,25 @@ TEST_F(TerminalFrontEndTest, EditorShowsItsWholePanelAtEverySize) {
   }
 }
 
+// On 24 rows the text screens leave out an empty row: the overtone form's help line on
+// row 25 stays in sight, on the terminal's last row.
+TEST_F(TerminalFrontEndTest, TwentyFourRowsShowTheTextScreensLastRow) {
+  const GoldenScreen form("overtones_overtone.da");
+  TmuxSession session(directory_, 80, 24);
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  session.Keys("F2");
+  session.WaitForText(GoldenScreen("name_prompt.da").Row(3));
+  session.Type("organ");
+  session.Keys("Enter");
+  const std::string screen = session.WaitForText(form.Row(25));
+  EXPECT_EQ(SplitLines(screen).at(23), form.Row(25)) << screen;
+  EXPECT_NE(screen.find(form.Row(2)), std::string::npos) << screen;
+  const pid_t program = session.ProgramId();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, SIGHUP), 0);
+  EXPECT_EQ(session.WaitForExit(), 9);
+}
+
 // One key of some terminal: the bytes it sends, and the key script's name for it.
 struct TerminalKey {
   std::string_view bytes;
