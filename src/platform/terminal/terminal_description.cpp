@@ -70,6 +70,8 @@ std::optional<TerminalDescription> ReadTerminalDescription(const char* colorterm
                                                            std::string& error) {
   const char* type = std::getenv("TERM");
   const std::string name = type != nullptr ? type : "";
+  // A description read before gives way to this one.
+  if (cur_term != nullptr) del_curterm(cur_term);
   int status = 0;
   if (name.empty() || setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
     error = "cannot use the terminal (TERM=" + name + "): it has no terminfo description";
