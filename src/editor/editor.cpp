@@ -5,8 +5,10 @@
 #include "editor/commands.h"
 #include "editor/editor_screen.h"
 #include "editor/key_map.h"
+#include "editor/navigation.h"
 #include "editor/save.h"
 #include "patchfile/gf1_layout.h"
+#include "platform/key_codes.h"
 #include "platform/screen_text.h"
 #include "state/file_messages.h"
 
@@ -110,6 +112,25 @@ KeyOutcome HandleEditorKey(const EditorContext& context, Key key) {
   return entry->outcome;
 }
 
+KeyOutcome HandleEditorMouse(const EditorContext& context, const MouseEvent& mouse) {
+  switch (mouse.action) {
+    case MouseEvent::Action::kWheelDown:
+      return HandleEditorKey(context, Key{true, keys::kPgUp});
+    case MouseEvent::Action::kWheelUp:
+      return HandleEditorKey(context, Key{true, keys::kPgDn});
+    case MouseEvent::Action::kClick: {
+      // Drawn as a cursor key's move: the old line erased, the page drawn over it.
+      EditorState moved = context.editor;
+      if (!PlaceCursorAtPixel(moved, mouse.x, context.graphics)) return KeyOutcome::kContinue;
+      RedrawBefore(Redraw::kCursorMoved, context);
+      context.editor = moved;
+      RedrawAfter(Redraw::kCursorMoved, context);
+      return KeyOutcome::kContinue;
+    }
+  }
+  return KeyOutcome::kContinue;
+}
+
 namespace {
 
 // Esc: writes the patch and puts it in place; false, with the reason in the status
@@ -139,13 +160,15 @@ EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan
   EnterEditor(context);
   for (;;) {
     DrawEditorFrame(context);
-    const Key key = ReadWholeKey(platform.keyboard);
+    const InputEvent input = platform.keyboard.ReadInput();
     if (!state.editor.status_message.empty()) {
       state.editor.status_message.clear();
       EraseStatusMessage(state.wave, state.editor, state.colours, platform.graphics);
     }
-    if (HandleEditorKey(context, key) == KeyOutcome::kSave &&
-        SaveAndCommit(state, plan, patch_file)) {
+    const KeyOutcome outcome = input.kind == InputEvent::Kind::kKey
+                                   ? HandleEditorKey(context, input.key)
+                                   : HandleEditorMouse(context, input.mouse);
+    if (outcome == KeyOutcome::kSave && SaveAndCommit(state, plan, patch_file)) {
       return EditorOutcome::kSaved;
     }
   }

@@ -54,4 +54,8 @@ enum class KeyOutcome { kContinue, kSave };
 // kSave and writes nothing; every key not in the map does nothing, Alt+] included.
 KeyOutcome HandleEditorKey(const EditorContext& context, Key key);
 
+// The mouse in the editor: the wheel turns the page as PgUp (down: the next page) and
+// PgDn (up) do, a click on the wave area puts the cursor at that column.
+KeyOutcome HandleEditorMouse(const EditorContext& context, const MouseEvent& mouse);
+
 }  // namespace sonoflet

@@ -1,5 +1,7 @@
 #include "editor/navigation.h"
 
+#include <algorithm>
+
 #include "editor/editor_screen.h"
 #include "platform/key_codes.h"
 
@@ -26,6 +28,15 @@ void MoveCursor(EditorState& editor, const Wave& wave, uint8_t scan_code) {
     default:
       break;
   }
+}
+
+bool PlaceCursorAtPixel(EditorState& editor, int x, const GraphicsScreen& graphics) {
+  if (x < 0 || x > kWaveAreaRight) return false;
+  // The cursor line stands at x = 2 * column + 20 on the wide layout, at x = column on
+  // the narrow one; halfway between two lines goes to the right one.
+  const int column = WideEditorScreen(graphics) ? (x - 19) / 2 : x;
+  editor.edit_cursor = std::clamp(column, 0, kPageSamples);
+  return true;
 }
 
 bool TurnPage(EditorState& editor, const Wave& wave, uint8_t scan_code) {

@@ -18,6 +18,9 @@ inline constexpr int32_t kMarkerStepLimit = 65536;
 
 // The cursor keys: Left, Right, Ctrl+Left, Ctrl+Right.
 void MoveCursor(EditorState& editor, const Wave& wave, uint8_t scan_code);
+// A click at pixel x of the wave area: the cursor goes to the column whose cursor line
+// is nearest; false, changing nothing, for a click beside the wave area (the panel).
+bool PlaceCursorAtPixel(EditorState& editor, int x, const GraphicsScreen& graphics);
 // PgUp (next page), PgDn, Home, End; false, changing nothing, when the period fits one
 // page and that page is shown.
 bool TurnPage(EditorState& editor, const Wave& wave, uint8_t scan_code);

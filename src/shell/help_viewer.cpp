@@ -26,6 +26,17 @@ constexpr Bilingual kContinuePrompt = {
     "                                    Press a key to continue...      ",
     "                                    Tryk en tast for at fortsætte..."};
 
+// Waits for a key, or the wheel turned down, which turns the page as a key does; other
+// mouse events wait on. Gives the key's code (an extended key's second code), 0 for the
+// wheel.
+uint8_t WaitForPageKey(Keyboard& keyboard) {
+  for (;;) {
+    const InputEvent input = keyboard.ReadInput();
+    if (input.kind == InputEvent::Kind::kKey) return input.key.code;
+    if (input.mouse.action == MouseEvent::Action::kWheelDown) return 0;
+  }
+}
+
 }  // namespace
 
 const char* HelpFileName(Language language) {
@@ -68,7 +79,7 @@ void ShowHelpText(const ColourSettings& colours, Platform& platform, Language la
     if (!line.empty() && line.front() == kFormFeed) {
       screen.WriteLine();
       screen.Write(prompt);
-      key = ReadWholeKey(platform.keyboard).code;
+      key = WaitForPageKey(platform.keyboard);
       ClearTextScreen(colours, screen);
       screen.WriteLine();
     } else {
@@ -76,7 +87,7 @@ void ShowHelpText(const ColourSettings& colours, Platform& platform, Language la
     }
   } while (!file.AtEnd() && key != kEscape);
 
-  if (key != kEscape) ReadWholeKey(platform.keyboard);
+  if (key != kEscape) WaitForPageKey(platform.keyboard);
 }
 
 }  // namespace sonoflet

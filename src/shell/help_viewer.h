@@ -21,9 +21,9 @@ std::string FindHelpFile(Language language, const std::vector<std::string>& dire
 
 // F7: shows the help file of the language. A line that begins with a form feed starts a
 // new page: the viewer asks for a key first, and Escape there ends the viewing. After
-// the last line it waits for one more key without a prompt. Without the file it
-// returns at once; a file larger than the settings-file limit shows only a line that
-// says so.
+// the last line it waits for one more key without a prompt. The mouse wheel turned
+// down counts as a key that is not Escape. Without the file it returns at once; a file larger than
+// the settings-file limit shows only a line that says so.
 void HelpViewer(const ColourSettings& colours, const Surroundings& surroundings, Platform& platform,
                 Language language);
 

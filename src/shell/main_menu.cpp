@@ -1,6 +1,8 @@
 #include "shell/main_menu.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/keyboard.h"
@@ -31,12 +33,28 @@ constexpr Bilingual kLanguageLine = {"  <F8>  Dansk skærmdialog.",
                                      "  <F8>  English screen dialogue. "};
 constexpr Bilingual kExitLine = {"  <ESC> Exit program.", "  <ESC> Afslut program."};
 
+constexpr int kFirstEntryRow = 4;
+// A text-screen cell is this many pixels high in the mouse's pixels.
+constexpr int kTextCellHeightPixels = 16;
+
 }  // namespace
 
 void ClearTextScreen(const ColourSettings& colours, TextScreen& screen) {
   screen.SetBackground(colours.text_background);
   screen.SetTextColour(colours.text_colour);
   screen.Clear();
+}
+
+std::optional<uint8_t> MainMenuChoiceAtRow(int row, bool help_file_found) {
+  // The entries stand on every other row from row 4 on, in the order ShowMainMenu
+  // writes them; the F7 line only with the help file.
+  std::string entries = "123456";
+  if (help_file_found) entries += '7';
+  entries += "8\x1b";
+  if (row < kFirstEntryRow || (row - kFirstEntryRow) % 2 != 0) return std::nullopt;
+  const auto index = static_cast<std::size_t>((row - kFirstEntryRow) / 2);
+  if (index >= entries.size()) return std::nullopt;
+  return static_cast<uint8_t>(entries[index]);
 }
 
 void ShowMainMenu(TextScreen& screen, Language language, bool help_file_found) {
@@ -65,13 +83,21 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
   state.basic_shapes = BasicShapeSettings{};
   state.basic_shapes.asymmetry1 = state.basic_shapes.asymmetry2 = 0.0L;
   state.basic_shapes.power1 = state.basic_shapes.power2 = 0.0L;
-  ShowMainMenu(platform.text, state.language,
-               !FindHelpFile(state.language, state.surroundings.help_directories).empty());
+  const bool help_file_found =
+      !FindHelpFile(state.language, state.surroundings.help_directories).empty();
+  ShowMainMenu(platform.text, state.language, help_file_found);
 
   uint8_t code = 0;
   do {
-    code = platform.keyboard.ReadKey();
-    if (code == 0) code = platform.keyboard.ReadKey();
+    const InputEvent input = platform.keyboard.ReadInput();
+    if (input.kind == InputEvent::Kind::kMouse) {
+      if (input.mouse.action != MouseEvent::Action::kClick) continue;
+      code = MainMenuChoiceAtRow(input.mouse.y / kTextCellHeightPixels + 1, help_file_found)
+                 .value_or(uint8_t{0});
+      continue;
+    }
+    // An extended key counts by its second code, a plain one by its character.
+    code = input.key.code;
     if (code >= 59 && code <= 66) code = static_cast<uint8_t>(code - 10);
   } while (code != 27 && (code < '1' || code > '8'));
 

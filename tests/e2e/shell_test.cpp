@@ -105,6 +105,17 @@ TEST(MainMenu, PlainCharactersSemicolonToBActAsF1ToF8) {
   EXPECT_EQ(SplitLines(dir.Read("menu.txt"))[3], GoldenScreen("main_menu.en").Row(4));
 }
 
+// A click on a line of the menu chooses it (rows of 16 pixels); the wheel, and clicks
+// between the lines, do nothing there.
+TEST(MainMenu, AClickOnALineChoosesIt) {
+  ScratchDirectory dir;
+  const auto result = RunScript(dir,
+                                "@click=300,100 WheelDown @click=300,120 @text=prompt.txt "
+                                "\"*\" Enter @click=8,200 @click=8,190");
+  EXPECT_EQ(result.status, 0) << result.standard_error;
+  EXPECT_TRUE(MatchesGoldenScreen("name_prompt.da", dir.Read("prompt.txt")));
+}
+
 TEST(NamePrompt, AnEmptyAnswerMakesTheDefaultPatchAndStarReturnsToTheMenu) {
   ScratchDirectory dir;
   const auto result =

@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "support/golden.h"
 #include "support/run_program.h"
@@ -56,8 +59,9 @@ bool TmuxAvailable() {
 // status and the terminal's mode.
 class TmuxSession {
  public:
+  // `environment` goes before the program ("TERM=vt100 LC_ALL=C").
   TmuxSession(const ScratchDirectory& directory, int columns, int rows,
-              const std::string& arguments = "")
+              const std::string& arguments = "", const std::string& environment = "")
       : directory_(directory) {
     std::random_device random;
     socket_ = "sonoflet-e2e-" + std::to_string(getpid()) + "-" + std::to_string(random());
@@ -66,11 +70,13 @@ class TmuxSession {
                           << "cd " << Quoted(directory.path().string()) << " || exit 1\n"
                           << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n"
                           << "infocmp \"$TERM\" > /dev/null 2>&1 || export TERM=screen\n"
-                          << Quoted(ProgramPath()) << " --ui=terminal " << arguments
-                          << " 2> stderr.txt\n"
+                          << environment << " " << Quoted(ProgramPath()) << " --ui=terminal "
+                          << arguments << " 2> stderr.txt\n"
                           << "status=$?\n"
                           << "stty -a > terminal_mode.txt\n"
-                          << "echo $status > status.tmp && mv status.tmp exit_status\n";
+                          << "echo $status > status.tmp && mv status.tmp exit_status\n"
+                          // The pane stays a moment, so that its modes can be looked at.
+                          << "sleep 2\n";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s main " + Quoted("sh " + script));
   }
@@ -82,6 +88,20 @@ class TmuxSession {
   void Keys(const std::string& keys) const { Tmux("send-keys -t main " + keys); }
   // Text typed as it stands.
   void Type(const std::string& text) const { Tmux("send-keys -t main -l " + Quoted(text)); }
+  // Bytes as a terminal sends them, escape sequences included, in one piece.
+  void Bytes(std::string_view bytes) const {
+    std::string hex;
+    for (char c : bytes) {
+      char digits[4];
+      std::snprintf(digits, sizeof digits, " %02x", static_cast<unsigned char>(c));
+      hex += digits;
+    }
+    Tmux("send-keys -t main -H" + hex);
+  }
+  // A flag of the pane's terminal modes ("mouse_sgr_flag").
+  std::string PaneFlag(const std::string& name) const {
+    return CommandOutput(TmuxCommand("display -p -t main '#{" + name + "}'"));
+  }
   void Resize(int columns, int rows) const {
     Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
   }
@@ -209,11 +229,11 @@ TEST_F(TerminalFrontEndTest, SmallTerminalHintGoesWhenTheTerminalGrows) {
   // The menu's title, cut to the narrow terminal, and its Esc entry.
   const GoldenScreen menu("main_menu.da");
   TmuxSession session(directory_, 60, 20);
-  const std::string screen = session.WaitForText("sonoflet needs an 80x25 terminal");
+  const std::string screen = session.WaitForText("sonoflet needs an 80x24 terminal");
   EXPECT_NE(screen.find(menu.Cells(1, 2, 60)), std::string::npos) << screen;
   session.Resize(80, 25);
   session.WaitForScreen([&](const std::string& s) {
-    return s.find("needs an 80x25") == std::string::npos &&
+    return s.find("needs an 80x24") == std::string::npos &&
            s.find(menu.Row(20)) != std::string::npos;
   });
   session.Keys("Escape");
@@ -262,6 +282,188 @@ TEST_F(TerminalFrontEndTest, HangUpInterruptAndTerminateEndTheProgramAsEscapeDoe
     EXPECT_TRUE(IsOrdinaryMode(directory.Read("terminal_mode.txt")))
         << directory.Read("terminal_mode.txt");
   }
+}
+
+// An input patch for the editor: length 3 makes a period of 600 samples, three pages.
+void WriteInputPatch(const ScratchDirectory& directory) {
+  const RunResult made = RunScript(
+      directory, "F1 \"in\" Enter \"30\" Enter \"0.7 1.5\" Enter Space \"*\" Enter Esc", {"3"});
+  ASSERT_EQ(made.status, 9) << made.standard_error;
+}
+
+// F4 with the input patch: the editor's screen, once its status lines stand.
+std::string OpenTheEditor(const TmuxSession& session) {
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  session.Keys("F4");
+  session.WaitForText(GoldenScreen("name_prompt_user.da").Row(3));
+  session.Type("out");
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("input_names.da").Row(4));
+  session.Type("in");
+  session.Keys("Enter");
+  return session.WaitForText("Side:   1 /   3");
+}
+
+// The editor's panel, whole, on the terminals users have: 80x25 (the program's own
+// size), 80x24 (most terminals' first size) and a large one.
+TEST_F(TerminalFrontEndTest, EditorShowsItsWholePanelAtEverySize) {
+  WriteInputPatch(directory_);
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{80, 24}, std::pair{120, 50}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    TmuxSession session(directory_, columns, rows, "3");
+    const std::string screen = OpenTheEditor(session);
+    EXPECT_TRUE(HasBraille(screen)) << screen;
+    for (const GraphicsText& text : GoldenGraphicsTexts("editor_key_help.da")) {
+      EXPECT_NE(screen.find(text.text), std::string::npos) << text.text << " in\n" << screen;
+    }
+    for (const char* status : {"x   :   100", "y   :   0", "Hor.: 1", "Ver.: 1", "Per.:   600",
+                               "Beg.:     0", "Mar.:     0-  600", "TAB 1/2/3x: SH/CTRL/ALT"}) {
+      EXPECT_NE(screen.find(status), std::string::npos) << status << " in\n" << screen;
+    }
+    session.Keys("Escape");
+    session.WaitForText(GoldenScreen("name_prompt_user.da").Row(3));
+    session.Type("*");
+    session.Keys("Enter");
+    session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+    session.Keys("Escape");
+    EXPECT_EQ(session.WaitForExit(), 9);
+    std::filesystem::remove(directory_.path() / "exit_status");
+  }
+}
+
+// On 24 rows the text screens leave out an empty row: the overtone form's help line on
+// row 25 stays in sight, on the terminal's last row.
+TEST_F(TerminalFrontEndTest, TwentyFourRowsShowTheTextScreensLastRow) {
+  const GoldenScreen form("overtones_overtone.da");
+  TmuxSession session(directory_, 80, 24);
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  session.Keys("F2");
+  session.WaitForText(GoldenScreen("name_prompt.da").Row(3));
+  session.Type("organ");
+  session.Keys("Enter");
+  const std::string screen = session.WaitForText(form.Row(25));
+  EXPECT_EQ(SplitLines(screen).at(23), form.Row(25)) << screen;
+  EXPECT_NE(screen.find(form.Row(2)), std::string::npos) << screen;
+  const pid_t program = session.ProgramId();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, SIGHUP), 0);
+  EXPECT_EQ(session.WaitForExit(), 9);
+}
+
+// One key of some terminal: the bytes it sends, and the key script's name for it.
+struct TerminalKey {
+  std::string_view bytes;
+  std::string_view script;
+};
+
+// Keys as rxvt, the Linux console, xterm and kitty send them, typed into the editor at
+// 80x24, save the same patch as their names typed into the headless front end; so do
+// the Tab prefix and the mouse.
+TEST_F(TerminalFrontEndTest, KeysOfEveryTerminalSaveWhatTheirHeadlessKeysSave) {
+  WriteInputPatch(directory_);
+  const TerminalKey before_the_click[] = {
+      {"\x1b[1;5A", "C-Up"},  // xterm
+      {"\x1b[25~", "S-F3"},   // rxvt and the console: F13
+      {"\x1b[15^", "C-F5"},   // rxvt
+      {"\x1b[C", "Right"},    // the console
+      {"\x1b[C", "Right"},
+      {"\x1b[13;5~", "C-F3"},        // kitty's F3
+      {"\x1bOA", "Up"},              // xterm's application cursor keys
+      {"\x1b[23$", "S-F11"},         // rxvt
+      {"\x1bOd", "C-Left"},          // rxvt
+      {"\x1b[57418;5u", "C-Right"},  // kitty's keypad
+      {"\x1b[A", "Up"},
+      {"\x1b[[A", "F1"},      // the console
+      {"\t\x1b[[A", "S-F1"},  // the Tab prefix
+      {"\x1b[3~", "Del"},
+      {"\x1b[3^", "C-Del"},      // rxvt
+      {"\x1b[2;3~", "A-Ins"},    // xterm
+      {"\x1b[1;3P", "A-F1"},     // xterm and kitty
+      {"\t\t\x1b[D", "C-Left"},  // the Tab prefix
+      {"\x1b[<65;10;5M", "WheelDown"},
+  };
+  TmuxSession session(directory_, 80, 24, "3");
+  OpenTheEditor(session);
+  std::string script = "F4 \"out\" Enter \"in\" Enter";
+  for (const TerminalKey& key : before_the_click) {
+    session.Bytes(key.bytes);
+    script += " " + std::string(key.script);
+  }
+  // A click on the wave, press and release; the headless script clicks on the cursor
+  // line of the column the terminal's click chose.
+  session.Bytes("\x1b[<0;10;5M\x1b[<0;10;5m");
+  const std::string screen = session.WaitForScreen([](const std::string& s) {
+    return s.find("Side:   2 /   3") != std::string::npos &&
+           s.find("x   :   200") == std::string::npos;
+  });
+  const auto at = screen.find("x   :   ");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const int column = std::atoi(screen.c_str() + at + 8) - 200;
+  // Cell 10 of the 31 the wave has at 80x24 stands for pixel 131: column 56.
+  EXPECT_NEAR(column, 56, 4) << screen;
+  script += " @click=" + std::to_string(2 * column + 20) + ",100";
+  const TerminalKey after_the_click[] = {
+      {"\x1b[A", "Up"}, {"\x1b[27u", "Esc"},  // kitty's Escape saves
+  };
+  for (const TerminalKey& key : after_the_click) {
+    session.Bytes(key.bytes);
+    script += " " + std::string(key.script);
+  }
+  session.WaitForText(GoldenScreen("name_prompt_user.da").Row(3));
+  session.Type("*");
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  session.Keys("Escape");
+  ASSERT_EQ(session.WaitForExit(), 9) << directory_.Read("stderr.txt");
+
+  ScratchDirectory headless;
+  WriteInputPatch(headless);
+  const RunResult result = RunScript(headless, script + " \"*\" Enter Esc", {"3"});
+  ASSERT_EQ(result.status, 9) << result.standard_error;
+  const std::vector<uint8_t> saved = directory_.ReadBytes("out.pat");
+  ASSERT_GT(saved.size(), 335u);
+  EXPECT_EQ(saved, headless.ReadBytes("out.pat")) << script;
+  EXPECT_NE(saved, directory_.ReadBytes("in.pat"));
+}
+
+// A terminal that cannot place its cursor is refused; one without an alternate screen
+// is cleared at the end; a character set without Danish letters spells them out.
+TEST_F(TerminalFrontEndTest, DumbVt100AndPlainCharacterSets) {
+  {
+    TmuxSession session(directory_, 80, 25, "", "TERM=dumb");
+    EXPECT_EQ(session.WaitForExit(), 1);
+    EXPECT_NE(directory_.Read("stderr.txt").find("(TERM=dumb) cannot move its cursor"),
+              std::string::npos)
+        << directory_.Read("stderr.txt");
+    EXPECT_TRUE(IsOrdinaryMode(directory_.Read("terminal_mode.txt")));
+  }
+  std::filesystem::remove(directory_.path() / "exit_status");
+  TmuxSession session(directory_, 80, 25, "", "TERM=vt100 LC_ALL=C");
+  const std::string menu = session.WaitForText("<F3>  Hvid stoej.");
+  EXPECT_NE(menu.find("<F4>  Brugerdefinerbar \"patch\"."), std::string::npos) << menu;
+  session.Keys("Escape");
+  EXPECT_EQ(session.WaitForExit(), 9);
+  const std::string after = session.Screen();
+  EXPECT_EQ(after.find("S O N O F L E T"), std::string::npos) << after;
+}
+
+// Mouse reports are on while the program runs and off after it; a click on a menu line
+// chooses it, as the key would.
+TEST_F(TerminalFrontEndTest, ClicksChooseMenuLinesAndTheMouseIsLetGoAtTheEnd) {
+  TmuxSession session(directory_, 80, 25);
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  EXPECT_EQ(session.PaneFlag("mouse_sgr_flag"), "1\n");
+  session.Bytes("\x1b[<0;20;3M\x1b[<0;20;3m");  // between the lines: nothing
+  session.Bytes("\x1b[<0;20;8M\x1b[<0;20;8m");  // the F3 line
+  session.WaitForText(GoldenScreen("name_prompt.da").Row(3));
+  session.Type("*");
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  session.Keys("Escape");
+  EXPECT_EQ(session.WaitForExit(), 9);
+  EXPECT_EQ(session.PaneFlag("mouse_sgr_flag"), "0\n");
+  EXPECT_EQ(session.PaneFlag("mouse_standard_flag"), "0\n");
+  EXPECT_FALSE(directory_.Exists("sonoflet.pat"));
 }
 
 TEST(TerminalFrontEndWithoutTerminal, EndsWithAClearMessage) {

@@ -566,6 +566,21 @@ TEST_F(WindowTest, StopSignalsEndTheProgramAsEscape) {
   }
 }
 
+// A click reaches the program as the pixel of the screen under it: on the F5 line of
+// the menu (row 12 of the text screen, drawn 40 pixels down in the 640x480 window) it
+// ends the program with status 0; a click between the lines does nothing.
+TEST_F(WindowTest, AClickOnAMenuLineChoosesIt) {
+  WindowProgram program(*x_, directory_, {});
+  ASSERT_FALSE(program.Window().empty());
+  const std::string window = program.Window();
+  x_->Run("xdotool mousemove --window " + window + " 100 " + std::to_string(40 + 12 * 16 + 8) +
+          " click 1");
+  EXPECT_FALSE(program.Wait(1s)) << "a click between the lines chose something";
+  x_->Run("xdotool mousemove --window " + window + " 100 " + std::to_string(40 + 11 * 16 + 8) +
+          " click 1");
+  EXPECT_EQ(program.Wait(), 0) << directory_.Read(".stderr");
+}
+
 // Blinking text (colour 16 and up) is drawn in one phase and left out in the other.
 TEST_F(WindowTest, BlinkingTextBlinks) {
   directory_.Write("sonoflet.col", "0\n1\n30\n0\n15\n14\n1\nEnglish\n");

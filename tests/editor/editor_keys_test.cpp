@@ -38,13 +38,16 @@ struct EditorFixture {
     ResetEditorStartValues(state.editor);
     EnterEditor(context);
   }
-  // Runs the key loop over the keys, as RunEditor does, without saving.
+  // Runs the key loop over the keys and mouse events, as RunEditor does, without saving.
   void Press(std::string_view script) {
     test.keyboard.Type(script);
     while (test.keyboard.Remaining() > 0) {
       DrawEditorFrame(context);
-      const Key key = ReadWholeKey(test.keyboard);
-      ASSERT_EQ(HandleEditorKey(context, key), KeyOutcome::kContinue);
+      const InputEvent input = test.keyboard.ReadInput();
+      const KeyOutcome outcome = input.kind == InputEvent::Kind::kKey
+                                     ? HandleEditorKey(context, input.key)
+                                     : HandleEditorMouse(context, input.mouse);
+      ASSERT_EQ(outcome, KeyOutcome::kContinue);
     }
   }
   int S(int position) const { return SignedSample(state.wave.samples[position]); }
@@ -137,6 +140,54 @@ TEST(EditorKeys, PagingWithinThePeriod) {
     HandleEditorKey(one_page.context, {true, key});
   }
   EXPECT_EQ(one_page.test.graphics.Revision(), revision) << "the screen stays untouched";
+}
+
+// The wheel turns the page as PgUp and PgDn do; a click on the wave puts the cursor on
+// the column under it, and a click beside the wave does nothing.
+TEST(EditorMouse, WheelTurnsThePageAndAClickPlacesTheCursor) {
+  EditorFixture f(600, 450);
+  f.Press("WheelDown");
+  EXPECT_EQ(f.editor().edit_page, 1);
+  f.Press("WheelDown WheelDown");
+  EXPECT_EQ(f.editor().edit_page, 2);
+  f.Press("WheelUp");
+  EXPECT_EQ(f.editor().edit_page, 1);
+
+  struct Case {
+    int x;
+    int column;
+  };
+  // The cursor line of column c stands at x = 2c + 20; clicks round to the nearest.
+  const Case cases[] = {{220, 100}, {221, 101}, {222, 101}, {20, 0}, {0, 0},
+                        {5, 0},     {420, 200}, {425, 200}, {60, 20}};
+  for (const Case& c : cases) {
+    f.editor().edit_cursor = 77;
+    f.Press("@click=" + std::to_string(c.x) + ",300");
+    EXPECT_EQ(f.editor().edit_cursor, c.column) << "click at x " << c.x;
+  }
+  f.editor().edit_cursor = 77;
+  f.Press("@click=500,300 @click=426,10");
+  EXPECT_EQ(f.editor().edit_cursor, 77);
+  EXPECT_EQ(f.editor().edit_page, 1);
+
+  // The old cursor line goes and the new one is drawn, as with the cursor keys.
+  EditorFixture drawn(300, 200);
+  DrawEditorFrame(drawn.context);
+  drawn.Press("@click=100,300");
+  DrawEditorFrame(drawn.context);
+  EXPECT_EQ(drawn.editor().edit_cursor, 40);
+  EXPECT_EQ(drawn.test.graphics.Pixel(100, 5), drawn.state.colours.drawing_colour);
+  EXPECT_EQ(drawn.test.graphics.Pixel(220, 5), 0);
+
+  // On the narrow layout a column is a pixel.
+  testing::TestPlatform narrow(320, 200);
+  ProgramState state;
+  narrow.graphics.Open();
+  const EditorContext context = testing::EditorContextOf(state, narrow);
+  state.wave.loop_end_samples = 200;
+  EnterEditor(context);
+  HandleEditorMouse(context, MouseEvent{MouseEvent::Action::kClick, 130, 100});
+  EXPECT_EQ(state.editor.edit_cursor, 130);
 }
 
 TEST(EditorKeys, MarkerAndEffectParameter) {

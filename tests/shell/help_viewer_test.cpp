@@ -1,6 +1,5 @@
 #include "shell/help_viewer.h"
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,31 +26,34 @@ std::string EnglishPrompt() {
   return testing::GoldenScreen("help_prompt.en").Row(3);
 }
 
-// Keys from a script; remembers the text screen each time a key is read.
+// Keys and mouse events from a script; remembers the text screen each time one is read.
 class RecordingKeyboard : public Keyboard {
  public:
   RecordingKeyboard(const testing::TestPlatform& test, std::string_view script) : test_(test) {
-    testing::ScriptedKeyboard parser;
-    parser.Type(script);
-    while (parser.KeyPressed()) codes_.push_back(parser.ReadKey());
+    script_.Type(script);
   }
   uint8_t ReadKey() override {
+    Record();
+    return script_.ReadKey();
+  }
+  InputEvent ReadInput() override {
+    Record();
+    return script_.ReadInput();
+  }
+  bool KeyPressed() override { return script_.KeyPressed(); }
+  std::size_t Remaining() const { return script_.Remaining(); }
+
+  std::vector<Screen> screens;  // one per read
+
+ private:
+  void Record() {
     Screen screen;
     for (int row = 1; row <= TextScreen::kRows; ++row) screen.push_back(test_.Row(row));
     screens.push_back(std::move(screen));
-    if (codes_.empty()) throw KeyScriptEnded();
-    const uint8_t code = codes_.front();
-    codes_.pop_front();
-    return code;
   }
-  bool KeyPressed() override { return !codes_.empty(); }
-  std::size_t Remaining() const { return codes_.size(); }
 
-  std::vector<Screen> screens;  // one per key read
-
- private:
   const testing::TestPlatform& test_;
-  std::deque<uint8_t> codes_;
+  testing::ScriptedKeyboard script_;
 };
 
 struct Viewing {
@@ -86,12 +88,24 @@ Screen Rows(std::initializer_list<std::string> top) {
 TEST_F(HelpViewing, PagesBreakAtFormFeedLinesWithAPromptAndEndWithASilentWait) {
   scratch_.Write("sonoflet.txt", "first\r\nsecond\r\n\fnot shown\r\nthird\r\n\f\r\n\r\nfifth\r\n");
   const Viewing viewing = View(Language::kDanish, "Space F1 Space");
-  ASSERT_EQ(viewing.screens.size(), 4u);  // two prompts, F1 read as two codes, end wait
+  ASSERT_EQ(viewing.screens.size(), 3u);  // two prompts, the end wait
   EXPECT_EQ(viewing.keys_left, 0u);
   EXPECT_EQ(viewing.screens[0], Rows({"first", "second", "", DanishPrompt()}));
   // Each later page starts on row 2; an extended key at a prompt is read whole.
   EXPECT_EQ(viewing.screens[1], Rows({"", "third", "", DanishPrompt()}));
-  EXPECT_EQ(viewing.screens[3], Rows({"", "", "fifth"}));
+  EXPECT_EQ(viewing.screens[2], Rows({"", "", "fifth"}));
+}
+
+// The wheel turned down turns the page and ends the last wait, as a key does; the
+// wheel up and clicks are no key.
+TEST_F(HelpViewing, TheWheelPagesForward) {
+  scratch_.Write("sonoflet.txt", "one\n\f\ntwo\n");
+  const Viewing viewing = View(Language::kDanish, "WheelUp @click=10,10 WheelDown WheelDown Esc");
+  ASSERT_EQ(viewing.screens.size(), 4u);
+  EXPECT_EQ(viewing.screens[2], Rows({"one", "", DanishPrompt()}));
+  EXPECT_EQ(viewing.screens[3], Rows({"", "two"}));
+  EXPECT_EQ(viewing.keys_left, 1u);
+  EXPECT_FALSE(viewing.ran_out);
 }
 
 TEST_F(HelpViewing, TheLanguageChoosesTheFileAndThePrompt) {

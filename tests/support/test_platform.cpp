@@ -12,15 +12,39 @@ namespace sonoflet::testing {
 void ScriptedKeyboard::Type(std::string_view script) {
   auto parsed = ParseKeyScript(script);
   for (const auto& item : std::get<std::vector<ScriptItem>>(parsed)) {
-    if (item.kind == ScriptItem::Kind::kCode) codes_.push_back(item.code);
+    if (item.kind == ScriptItem::Kind::kCode || item.kind == ScriptItem::Kind::kMouse) {
+      items_.push_back(item);
+    }
   }
 }
 
+void ScriptedKeyboard::TypeCodes(std::initializer_list<uint8_t> codes) {
+  for (uint8_t code : codes) items_.push_back(ScriptItem{ScriptItem::Kind::kCode, code, {}, {}});
+}
+
 uint8_t ScriptedKeyboard::ReadKey() {
-  if (codes_.empty()) throw KeyScriptEnded();
-  const uint8_t code = codes_.front();
-  codes_.pop_front();
-  return code;
+  for (;;) {
+    if (items_.empty()) throw KeyScriptEnded();
+    const ScriptItem item = items_.front();
+    items_.pop_front();
+    if (item.kind == ScriptItem::Kind::kCode) return item.code;
+  }
+}
+
+InputEvent ScriptedKeyboard::ReadInput() {
+  if (!items_.empty() && items_.front().kind == ScriptItem::Kind::kMouse) {
+    const MouseEvent mouse = items_.front().mouse;
+    items_.pop_front();
+    return InputEvent{InputEvent::Kind::kMouse, {}, mouse};
+  }
+  return Keyboard::ReadInput();
+}
+
+bool ScriptedKeyboard::KeyPressed() {
+  for (const ScriptItem& item : items_) {
+    if (item.kind == ScriptItem::Kind::kCode) return true;
+  }
+  return false;
 }
 
 const BitmapFont& TestFont8x8() {

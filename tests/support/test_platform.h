@@ -10,23 +10,28 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "platform/headless/key_script.h"
 #include "platform/platform.h"
 #include "support/golden.h"
 
 namespace sonoflet::testing {
 
 // Reading past the last key throws KeyScriptEnded, as the headless front end ends then.
+// Mouse events of the script come through ReadInput; ReadKey drops them, as the front
+// ends do.
 class ScriptedKeyboard : public Keyboard {
  public:
-  // Keys in the headless script form ("text" Enter F1 ...).
+  // Keys and mouse events in the headless script form ("text" Enter F1 @click=X,Y ...).
   void Type(std::string_view script);
-  void TypeCodes(std::initializer_list<uint8_t> codes) { codes_.insert(codes_.end(), codes); }
+  void TypeCodes(std::initializer_list<uint8_t> codes);
   uint8_t ReadKey() override;
-  bool KeyPressed() override { return !codes_.empty(); }
-  std::size_t Remaining() const { return codes_.size(); }
+  InputEvent ReadInput() override;
+  bool KeyPressed() override;
+  // Codes and mouse events not read yet.
+  std::size_t Remaining() const { return items_.size(); }
 
  private:
-  std::deque<uint8_t> codes_;
+  std::deque<ScriptItem> items_;
 };
 
 class FixedClock : public Clock {

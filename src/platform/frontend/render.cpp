@@ -61,17 +61,11 @@ IndexedImage RenderGraphicsScreen(const GraphicsScreen& screen) {
   return image;
 }
 
-bool WritePng(const std::string& path, const IndexedImage& image) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
+namespace {
+
+// Writes the image as a palette PNG through `png`, whose output is set up already.
+bool WritePngRows(png_structp png, png_infop info, const IndexedImage& image) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -87,8 +81,44 @@ bool WritePng(const std::string& path, const IndexedImage& image) {
     png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y * image.width));
   }
   png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return true;
+}
+
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const IndexedImage& image) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  bool written = false;
+  if (info != nullptr) {
+    png_init_io(png, file.get());
+    written = WritePngRows(png, info, image);
+  }
+  png_destroy_write_struct(&png, &info);
+  return written;
+}
+
+std::vector<uint8_t> EncodePng(const IndexedImage& image) {
+  std::vector<uint8_t> bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return {};
+  png_infop info = png_create_info_struct(png);
+  bool written = false;
+  if (info != nullptr) {
+    png_set_write_fn(png, &bytes, AppendToVector, nullptr);
+    written = WritePngRows(png, info, image);
+  }
+  png_destroy_write_struct(&png, &info);
+  if (!written) bytes.clear();
+  return bytes;
 }
 
 }  // namespace sonoflet

@@ -37,6 +37,8 @@ IndexedImage RenderGraphicsScreen(const GraphicsScreen& screen);
 
 // Writes an 8-bit palette PNG with the VGA palette; false on failure.
 bool WritePng(const std::string& path, const IndexedImage& image);
+// The same PNG as bytes (empty on failure).
+std::vector<uint8_t> EncodePng(const IndexedImage& image);
 
 }  // namespace sonoflet
 

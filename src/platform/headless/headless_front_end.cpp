@@ -10,7 +10,8 @@ HeadlessFrontEnd::HeadlessFrontEnd(Screens screens, std::vector<ScriptItem> scri
     : screens_(screens), script_(script.begin(), script.end()), fixed_clock_(fixed_clock) {}
 
 void HeadlessFrontEnd::RunPendingDumps() {
-  while (!script_.empty() && script_.front().kind != ScriptItem::Kind::kCode) {
+  while (!script_.empty() && (script_.front().kind == ScriptItem::Kind::kShot ||
+                              script_.front().kind == ScriptItem::Kind::kTextDump)) {
     const ScriptItem item = script_.front();
     script_.pop_front();
     if (item.kind == ScriptItem::Kind::kShot) {
@@ -22,12 +23,25 @@ void HeadlessFrontEnd::RunPendingDumps() {
 }
 
 uint8_t HeadlessFrontEnd::ReadKey() {
+  for (;;) {
+    if (StopSignalWatch::StopRequested()) throw CloseRequested();
+    RunPendingDumps();
+    if (script_.empty()) throw KeyScriptEnded();
+    const ScriptItem item = script_.front();
+    script_.pop_front();
+    if (item.kind == ScriptItem::Kind::kCode) return item.code;
+  }
+}
+
+InputEvent HeadlessFrontEnd::ReadInput() {
   if (StopSignalWatch::StopRequested()) throw CloseRequested();
   RunPendingDumps();
-  if (script_.empty()) throw KeyScriptEnded();
-  const uint8_t code = script_.front().code;
-  script_.pop_front();
-  return code;
+  if (!script_.empty() && script_.front().kind == ScriptItem::Kind::kMouse) {
+    const MouseEvent mouse = script_.front().mouse;
+    script_.pop_front();
+    return InputEvent{InputEvent::Kind::kMouse, {}, mouse};
+  }
+  return Keyboard::ReadInput();
 }
 
 bool HeadlessFrontEnd::KeyPressed() {

@@ -21,13 +21,14 @@ class HeadlessFrontEnd : public FrontEnd {
 
   uint8_t ReadKey() override;
   bool KeyPressed() override;
+  InputEvent ReadInput() override;
   TimeOfDay Now() override;
   void DelayMs(int) override {}
   void Present() override {}
   void Finish(int) override {}
 
  private:
-  // Carries out the dumps that stand before the next key.
+  // Carries out the dumps that stand before the next key or mouse event.
   void RunPendingDumps();
 
   Screens screens_;

@@ -7,6 +7,7 @@ namespace sonoflet {
 namespace {
 
 constexpr std::size_t kMaxRepeat = 1000000;
+constexpr unsigned kLargestPixel = 9999;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -26,7 +27,7 @@ std::optional<unsigned> ParseNumber(std::string_view digits, unsigned limit) {
 // The items of one token without its repeat count.
 std::variant<std::vector<ScriptItem>, ScriptError> TokenItems(std::string_view token) {
   std::vector<ScriptItem> items;
-  auto code = [&](uint8_t c) { items.push_back(ScriptItem{ScriptItem::Kind::kCode, c, {}}); };
+  auto code = [&](uint8_t c) { items.push_back(ScriptItem{ScriptItem::Kind::kCode, c, {}, {}}); };
   if (token.front() == '"') {
     std::string utf8;
     for (std::size_t i = 1; i + 1 < token.size(); ++i) {
@@ -42,7 +43,28 @@ std::variant<std::vector<ScriptItem>, ScriptError> TokenItems(std::string_view t
     const std::string path(token.substr(6));
     if (path.empty()) return ScriptError{"'" + std::string(token) + "' needs a file name"};
     items.push_back(
-        ScriptItem{shot ? ScriptItem::Kind::kShot : ScriptItem::Kind::kTextDump, 0, path});
+        ScriptItem{shot ? ScriptItem::Kind::kShot : ScriptItem::Kind::kTextDump, 0, path, {}});
+    return items;
+  }
+  if (token.starts_with("@click=")) {
+    const std::string_view position = token.substr(7);
+    const auto comma = position.find(',');
+    const auto x = ParseNumber(position.substr(0, comma), kLargestPixel);
+    const auto y = comma == std::string_view::npos
+                       ? std::nullopt
+                       : ParseNumber(position.substr(comma + 1), kLargestPixel);
+    if (!x || !y) return ScriptError{"'" + std::string(token) + "': @click=X,Y needs two pixels"};
+    items.push_back(ScriptItem{
+        ScriptItem::Kind::kMouse,
+        0,
+        {},
+        MouseEvent{MouseEvent::Action::kClick, static_cast<int>(*x), static_cast<int>(*y)}});
+    return items;
+  }
+  if (token == "WheelUp" || token == "WheelDown") {
+    const auto action =
+        token == "WheelUp" ? MouseEvent::Action::kWheelUp : MouseEvent::Action::kWheelDown;
+    items.push_back(ScriptItem{ScriptItem::Kind::kMouse, 0, {}, MouseEvent{action, 0, 0}});
     return items;
   }
   if (token.front() == '#') {

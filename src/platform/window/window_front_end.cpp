@@ -16,6 +16,7 @@
 #include "base/errors.h"
 #include "platform/frontend/render.h"
 #include "platform/window/sdl_keys.h"
+#include "platform/window/window_geometry.h"
 #include "platform/window/window_loader.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -163,6 +164,7 @@ class WindowFrontEnd : public FrontEnd {
 
   uint8_t ReadKey() override;
   bool KeyPressed() override;
+  InputEvent ReadInput() override;
   TimeOfDay Now() override { return fixed_clock_ ? *fixed_clock_ : SystemTimeOfDay(); }
   void DelayMs(int milliseconds) override;
   void Present() override;
@@ -174,7 +176,11 @@ class WindowFrontEnd : public FrontEnd {
   void WaitForEvents(int timeout_ms);
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event);
+  void HandleMouseButton(const SDL_MouseButtonEvent& event);
+  void HandleMouseWheel(const SDL_MouseWheelEvent& event);
   void Deliver(Key key);
+  // The pixel of the shown screen under a point of the window.
+  std::optional<WindowPoint> ScreenPixelAt(int x, int y) const;
   // The frame that holds `content`, drawn now when neither does.
   Frame* FrameFor(const FrameContent& content);
   void Show(const Frame& frame, int output_width, int output_height);
@@ -196,7 +202,14 @@ class WindowFrontEnd : public FrontEnd {
   std::array<Frame, 4> frames_{};
   std::size_t last_frame_ = 0;
 
-  std::deque<uint8_t> codes_;  // delivered, not yet read
+  // Delivered and not yet read: key codes (an extended key as 0 and its code) and
+  // mouse events, in the order they came.
+  struct Delivered {
+    bool is_mouse = false;
+    uint8_t code = 0;
+    MouseEvent mouse;
+  };
+  std::deque<Delivered> delivered_;
   bool close_requested_ = false;
   bool finished_ = false;
   std::optional<ShownState> shown_;  // nothing: draw at the next chance
@@ -257,7 +270,7 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
   // Desktop shortcuts would otherwise take keys the editor needs (Alt+F4, Alt+Tab, ...).
   SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
   SDL_StartTextInput();
-  // The program has no use for the mouse; its moves would only wake the window up.
+  // The program takes clicks and the wheel only; moves would only wake the window up.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   return true;
 }
@@ -279,10 +292,24 @@ void WindowFrontEnd::QuitVideo() {
 
 uint8_t WindowFrontEnd::ReadKey() {
   for (;;) {
-    if (!codes_.empty()) {
-      const uint8_t code = codes_.front();
-      codes_.pop_front();
-      return code;
+    while (!delivered_.empty()) {
+      const Delivered item = delivered_.front();
+      delivered_.pop_front();
+      if (!item.is_mouse) return item.code;
+    }
+    if (close_requested_) throw CloseRequested();
+    Present();
+    WaitForEvents(-1);
+  }
+}
+
+InputEvent WindowFrontEnd::ReadInput() {
+  for (;;) {
+    if (!delivered_.empty()) {
+      if (!delivered_.front().is_mouse) return Keyboard::ReadInput();
+      const MouseEvent mouse = delivered_.front().mouse;
+      delivered_.pop_front();
+      return InputEvent{InputEvent::Kind::kMouse, {}, mouse};
     }
     if (close_requested_) throw CloseRequested();
     Present();
@@ -291,7 +318,11 @@ uint8_t WindowFrontEnd::ReadKey() {
 }
 
 bool WindowFrontEnd::KeyPressed() {
-  if (codes_.empty() && !close_requested_) {
+  const auto any_key = [this] {
+    return std::any_of(delivered_.begin(), delivered_.end(),
+                       [](const Delivered& item) { return !item.is_mouse; });
+  };
+  if (!any_key() && !close_requested_) {
     const Uint32 now = SDL_GetTicks();
     if (now - last_pump_ms_ >= kFrameMs) {
       last_pump_ms_ = now;
@@ -299,7 +330,7 @@ bool WindowFrontEnd::KeyPressed() {
       WaitForEvents(0);
     }
   }
-  return !codes_.empty() || close_requested_;
+  return any_key() || close_requested_;
 }
 
 void WindowFrontEnd::DelayMs(int milliseconds) {
@@ -338,6 +369,12 @@ void WindowFrontEnd::HandleEvent(const SDL_Event& event) {
         const auto code = static_cast<uint8_t>(c);
         if (code != 0) Deliver(Key{false, code});
       }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      HandleMouseButton(event.button);
+      break;
+    case SDL_MOUSEWHEEL:
+      HandleMouseWheel(event.wheel);
       break;
     case SDL_QUIT:
       close_requested_ = true;
@@ -383,9 +420,47 @@ void WindowFrontEnd::HandleKeyDown(const SDL_KeyboardEvent& event) {
   if (result.key) Deliver(*result.key);
 }
 
+void WindowFrontEnd::HandleMouseButton(const SDL_MouseButtonEvent& event) {
+  if (event.button != SDL_BUTTON_LEFT) return;
+  if (const auto pixel = ScreenPixelAt(event.x, event.y)) {
+    delivered_.push_back(
+        Delivered{true, 0, MouseEvent{MouseEvent::Action::kClick, pixel->x, pixel->y}});
+  }
+}
+
+void WindowFrontEnd::HandleMouseWheel(const SDL_MouseWheelEvent& event) {
+  // Each notch is one turn; a touchpad's long swipe counts as a few at most.
+  constexpr int kMostTurns = 3;
+  const int away = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+  const auto action = away > 0 ? MouseEvent::Action::kWheelUp : MouseEvent::Action::kWheelDown;
+  int x = 0;
+  int y = 0;
+  SDL_GetMouseState(&x, &y);
+  const WindowPoint pixel = ScreenPixelAt(x, y).value_or(WindowPoint{});
+  for (int turn = 0; turn < std::min(std::abs(away), kMostTurns); ++turn) {
+    delivered_.push_back(Delivered{true, 0, MouseEvent{action, pixel.x, pixel.y}});
+  }
+}
+
+std::optional<WindowPoint> WindowFrontEnd::ScreenPixelAt(int x, int y) const {
+  if (window_ == nullptr || renderer_ == nullptr) return std::nullopt;
+  const Frame& frame = frames_[last_frame_];
+  if (frame.texture == nullptr) return std::nullopt;
+  int window_width = 0;
+  int window_height = 0;
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetWindowSize(window_, &window_width, &window_height);
+  if (SDL_GetRendererOutputSize(renderer_, &output_width, &output_height) != 0) {
+    return std::nullopt;
+  }
+  return ScreenPixelOfWindowPoint(WindowPoint{x, y}, window_width, window_height, output_width,
+                                  output_height, frame.width, frame.height);
+}
+
 void WindowFrontEnd::Deliver(Key key) {
-  if (key.extended) codes_.push_back(0);
-  codes_.push_back(key.code);
+  if (key.extended) delivered_.push_back(Delivered{false, 0, {}});
+  delivered_.push_back(Delivered{false, key.code, {}});
   if (key_log_) {
     if (key.extended) *key_log_ << "0 ";
     *key_log_ << static_cast<int>(key.code) << '\n' << std::flush;
@@ -462,12 +537,8 @@ Frame* WindowFrontEnd::FrameFor(const FrameContent& content) {
 }
 
 void WindowFrontEnd::Show(const Frame& frame, int output_width, int output_height) {
-  // The largest whole scale that fits, centred; a window smaller than the screen shows
-  // its top-left part at scale 1.
-  const int scale = std::max(1, std::min(output_width / frame.width, output_height / frame.height));
-  SDL_Rect target{std::max(0, (output_width - frame.width * scale) / 2),
-                  std::max(0, (output_height - frame.height * scale) / 2), frame.width * scale,
-                  frame.height * scale};
+  const FrameTarget place = TargetOfFrame(output_width, output_height, frame.width, frame.height);
+  SDL_Rect target{place.x, place.y, frame.width * place.scale, frame.height * place.scale};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, frame.texture, nullptr, &target);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/key_codes.h"
 
 namespace sonoflet {
@@ -69,9 +71,35 @@ TEST(KeyScript, KeepsDumpsInTheirPlace) {
   EXPECT_EQ(items[4].path, "b.txt");
 }
 
+TEST(KeyScript, ReadsMouseEvents) {
+  auto parsed = ParseKeyScript("@click=12,345 WheelUp Enter WheelDown*2 @click=0,0");
+  const auto& items = std::get<std::vector<ScriptItem>>(parsed);
+  ASSERT_EQ(items.size(), 6u);
+  using Action = MouseEvent::Action;
+  const std::vector<std::tuple<ScriptItem::Kind, Action, int, int>> expected = {
+      {ScriptItem::Kind::kMouse, Action::kClick, 12, 345},
+      {ScriptItem::Kind::kMouse, Action::kWheelUp, 0, 0},
+      {ScriptItem::Kind::kCode, Action::kClick, 0, 0},
+      {ScriptItem::Kind::kMouse, Action::kWheelDown, 0, 0},
+      {ScriptItem::Kind::kMouse, Action::kWheelDown, 0, 0},
+      {ScriptItem::Kind::kMouse, Action::kClick, 0, 0},
+  };
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& [kind, action, x, y] = expected[i];
+    EXPECT_EQ(items[i].kind, kind) << i;
+    if (kind != ScriptItem::Kind::kMouse) continue;
+    EXPECT_EQ(items[i].mouse.action, action) << i;
+    EXPECT_EQ(items[i].mouse.x, x) << i;
+    EXPECT_EQ(items[i].mouse.y, y) << i;
+  }
+}
+
 TEST(KeyScript, RefusesMalformedScriptsWithAMessage) {
-  for (const char* bad : {"F13", "Foo", "\"open", "#256", "#0,300", "#x", "Enter*x", "C-Home2",
-                          "@shot=", "\"a\"b", "\"\\n\"", "S-Left", "F01", "C-1", "KP+"}) {
+  for (const char* bad : {"F13",         "Foo",      "\"open",     "#256",         "#0,300",
+                          "#x",          "Enter*x",  "C-Home2",    "@shot=",       "\"a\"b",
+                          "\"\\n\"",     "S-Left",   "F01",        "C-1",          "KP+",
+                          "@click=",     "@click=5", "@click=a,b", "@click=1,2,3", "@click=10000,1",
+                          "@click=-1,2", "Wheel",    "WheelLeft"}) {
     auto parsed = ParseKeyScript(bad);
     ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << bad;
     EXPECT_FALSE(std::get<ScriptError>(parsed).message.empty());

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
 #include "platform/graphics_screen.h"
 #include "platform/text_screen.h"
+#include "support/golden.h"
 
 namespace sonoflet::terminal {
 namespace {
@@ -60,21 +62,58 @@ TEST(TerminalTextView, SmallTerminalShowsThePartAroundTheCursorAndAHint) {
   ASSERT_TRUE(view.cursor);
   EXPECT_EQ(view.cursor->row, 8);
   EXPECT_EQ(view.cursor->column, 39);
-  EXPECT_EQ(RowText(view, 9), U" sonoflet needs an 80x25 terminal; this");
+  EXPECT_EQ(RowText(view, 9), U" sonoflet needs an 80x24 terminal; this");
   EXPECT_EQ(view.At(0, 9).background, 7);
 
   screen.GotoXY(1, 20);
   const TerminalView left = ViewOfTextScreen(screen, 40, 10);
   EXPECT_EQ(RowText(left, 8), U"row twenty");
-  EXPECT_EQ(RowText(left, 9), U" sonoflet needs an 80x25 terminal; this");
+  EXPECT_EQ(RowText(left, 9), U" sonoflet needs an 80x24 terminal; this");
 }
 
 TEST(TerminalTextView, OneRowTerminalHasOnlyTheHint) {
   TextScreen screen;
   const TerminalView view = ViewOfTextScreen(screen, 80, 1);
-  EXPECT_EQ(RowText(view, 0), U" sonoflet needs an 80x25 terminal; this one is 80x1");
+  EXPECT_EQ(RowText(view, 0), U" sonoflet needs an 80x24 terminal; this one is 80x1");
   EXPECT_FALSE(view.cursor);
   EXPECT_TRUE(ViewOfTextScreen(screen, 0, 0).cells.empty());
+}
+
+// 80x24, the size most terminals open at, shows all 25 rows that have something on
+// them: the lowest empty row is left out.
+TEST(TerminalTextView, TwentyFourRowsLeaveOutTheLowestEmptyRow) {
+  TextScreen screen;
+  screen.GotoXY(1, 1);
+  screen.Write("top");
+  screen.GotoXY(2, 25);
+  screen.Write("The chosen (over)tone could be raised to a power.");
+  screen.GotoXY(10, 1);
+
+  const TerminalView view = ViewOfTextScreen(screen, 80, 24);
+  EXPECT_EQ(RowText(view, 0), U"top");
+  EXPECT_EQ(RowText(view, 23), U" The chosen (over)tone could be raised to a power.");
+  ASSERT_TRUE(view.cursor);
+  EXPECT_EQ(*view.cursor, (CursorPosition{9, 0}));
+  // The cells stand for the screen's rows as they are: the last one for row 25.
+  EXPECT_EQ(PixelOfCell(view, 2, 23), (PixelPoint{20, 24 * 16 + 8}));
+  EXPECT_EQ(PixelOfCell(view, 2, 22), (PixelPoint{20, 22 * 16 + 8}));
+
+  // The cursor's row stays, even when it is the lowest empty one; rows below the one
+  // left out move up, and so does the cursor among them.
+  screen.GotoXY(5, 24);
+  const TerminalView on_empty = ViewOfTextScreen(screen, 80, 24);
+  EXPECT_EQ(RowText(on_empty, 23), U" The chosen (over)tone could be raised to a power.");
+  EXPECT_EQ(*on_empty.cursor, (CursorPosition{4, 22}));
+  screen.GotoXY(5, 25);
+  EXPECT_EQ(*ViewOfTextScreen(screen, 80, 24).cursor, (CursorPosition{4, 23}));
+
+  // Without an empty row it is one row short: the hint says so.
+  for (int row = 1; row <= 25; ++row) {
+    screen.GotoXY(1, row);
+    screen.Write("x");
+  }
+  const TerminalView full = ViewOfTextScreen(screen, 80, 24);
+  EXPECT_EQ(RowText(full, 23), U" sonoflet needs an 80x24 terminal; this one is 80x24");
 }
 
 TEST(TerminalGraphicsView, DrawsPixelsAsBrailleDotsInTheirColour) {
@@ -109,19 +148,19 @@ TEST(TerminalGraphicsView, ScalesTheWholeScreenToTheTerminal) {
   screen.SetColour(10);
   screen.Line(0, 479, 639, 479);  // the bottom pixel row
 
-  // 40x10 cells: each is 16x48 pixels; the bottom row of dots is dot row 4 of row 9.
-  const TerminalView view = ViewOfGraphicsScreen(screen, 40, 10);
-  for (int column = 0; column < 40; ++column) {
-    EXPECT_EQ(view.At(column, 9).glyph, U'\u2800' + 0x40 + 0x80) << column;
-    EXPECT_EQ(view.At(column, 9).foreground, 10);
-    EXPECT_EQ(view.At(column, 8).glyph, U' ');
+  // 80x30 cells: each is 8x16 pixels; the bottom row of dots is dot row 4 of row 29.
+  const TerminalView view = ViewOfGraphicsScreen(screen, 80, 30);
+  for (int column = 0; column < 80; ++column) {
+    EXPECT_EQ(view.At(column, 29).glyph, U'\u2800' + 0x40 + 0x80) << column;
+    EXPECT_EQ(view.At(column, 29).foreground, 10);
+    EXPECT_EQ(view.At(column, 28).glyph, U' ');
   }
   // A screen smaller than the terminal: every cell still looks at a pixel.
   GraphicsScreen tiny(4, 4, true, BitmapFont());
   ASSERT_TRUE(tiny.Open());
   tiny.PutPixel(3, 3, 5);
-  const TerminalView big = ViewOfGraphicsScreen(tiny, 10, 10);
-  EXPECT_EQ(big.At(9, 9).foreground, 5);
+  const TerminalView big = ViewOfGraphicsScreen(tiny, 80, 24);
+  EXPECT_EQ(big.At(79, 23).foreground, 5);
   EXPECT_EQ(big.At(0, 0).glyph, U' ');
 }
 
@@ -171,9 +210,180 @@ TEST(TerminalGraphicsView, MovesTextsThatWouldOverlapToFreeRows) {
   EXPECT_EQ(view.At(0, 1).glyph, U'-');
 
   // Without a free row a text is left out rather than written over another.
-  const TerminalView two_rows = ViewOfGraphicsScreen(screen, 80, 2);
+  // (Three rows: the last one holds the hint that the terminal is too small.)
+  const TerminalView two_rows = ViewOfGraphicsScreen(screen, 80, 3);
   EXPECT_EQ(RowText(two_rows, 0).substr(53), U"x   :     0");
   EXPECT_EQ(RowText(two_rows, 1).substr(53), U"y   :   0");
+}
+
+// The editor's panel as the program draws it: the status lines and the key help of a
+// golden file, over a wave and beside the level marker.
+GraphicsScreen EditorScreen(const std::string& key_help) {
+  GraphicsScreen screen(640, 480, true, SolidFont());
+  EXPECT_TRUE(screen.Open());
+  screen.SetColour(12);
+  screen.Line(22, 100, 420, 380);
+  screen.SetColour(11);
+  screen.OutTextXY(4, 238, "->");
+  for (const std::string& name : {std::string("editor_status"), key_help}) {
+    for (const testing::GraphicsText& text : testing::GoldenGraphicsTexts(name)) {
+      screen.OutTextXY(text.x, text.y, Utf8ToCp865(text.text));
+    }
+  }
+  return screen;
+}
+
+std::u32string Utf32(std::string_view utf8) {
+  std::u32string text;
+  for (char c : Utf8ToCp865(utf8)) text += Cp865ToUnicode(static_cast<uint8_t>(c));
+  return text;
+}
+
+// The column of the row where `text` stands whole, or -1.
+int ColumnOf(const TerminalView& view, std::u32string_view text) {
+  for (int row = 0; row < view.rows; ++row) {
+    std::u32string line;
+    for (int column = 0; column < view.columns; ++column) line += view.At(column, row).glyph;
+    const auto at = line.find(text);
+    if (at != std::u32string::npos) return static_cast<int>(at);
+  }
+  return -1;
+}
+
+// At 80x25 and 80x24 the panel's 39 texts do not fit at their places: they stand in
+// columns beside the wave, every one whole, and the wave keeps the rest of the width.
+TEST(TerminalGraphicsView, SmallTerminalsShowTheWholeEditorPanelBesideTheWave) {
+  constexpr std::u32string_view kTabLine = U"TAB 1-3x: SH/CTRL/ALT+";
+  for (const std::string language : {"en", "da"}) {
+    const GraphicsScreen screen = EditorScreen("editor_key_help." + language);
+    for (const int rows : {25, 24}) {
+      SCOPED_TRACE(language + " 80x" + std::to_string(rows));
+      const TerminalView view = ViewOfGraphicsScreen(screen, 80, rows, "TAB 1-3x: SH/CTRL/ALT+");
+      // The wave's cells end where the first panel column begins.
+      const int panel_left = ColumnOf(view, U"x   :   223");
+      ASSERT_GE(panel_left, 25);
+      for (const std::string& name :
+           {std::string("editor_status"), "editor_key_help." + language}) {
+        for (const testing::GraphicsText& text : testing::GoldenGraphicsTexts(name)) {
+          EXPECT_GE(ColumnOf(view, Utf32(text.text)), panel_left) << text.text;
+        }
+      }
+      EXPECT_GT(ColumnOf(view, kTabLine), panel_left);
+      bool marker = false;
+      for (int row = 0; row < rows; ++row) {
+        marker = marker || (view.At(0, row).glyph == U'-' && view.At(1, row).glyph == U'>');
+      }
+      EXPECT_TRUE(marker);
+      bool braille_left = false;
+      for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < 80; ++column) {
+          const bool braille = view.At(column, row).glyph > U'\u2800';
+          if (column >= panel_left - 1) {
+            EXPECT_FALSE(braille) << column << "," << row;
+          }
+          braille_left = braille_left || braille;
+        }
+      }
+      EXPECT_TRUE(braille_left);
+      // The wave's cells stand for its pixels left of the panel; the panel's for none.
+      const auto middle = PixelOfCell(view, panel_left / 2, rows / 2);
+      ASSERT_TRUE(middle);
+      EXPECT_NEAR(middle->x, 215, 20);
+      EXPECT_NEAR(middle->y, 240, 20);
+      EXPECT_FALSE(PixelOfCell(view, panel_left + 2, 3));
+    }
+  }
+}
+
+// Where the texts fit at their places (120x50), they stand there, the extra line below
+// them, and the whole terminal shows the screen.
+TEST(TerminalGraphicsView, LargeTerminalsKeepThePanelAtItsPlace) {
+  const GraphicsScreen screen = EditorScreen("editor_key_help.en");
+  const TerminalView view = ViewOfGraphicsScreen(screen, 120, 50, "TAB 1-3x: SH/CTRL/ALT+");
+  for (const std::string name : {"editor_status", "editor_key_help.en"}) {
+    for (const testing::GraphicsText& text : testing::GoldenGraphicsTexts(name)) {
+      EXPECT_EQ(ColumnOf(view, Utf32(text.text)), 430 * 120 / 640) << text.text;
+    }
+  }
+  // The extra line below the panel's last text.
+  EXPECT_EQ(ColumnOf(view, U"TAB 1-3x: SH/CTRL/ALT+"), 80);
+  EXPECT_EQ(PixelOfCell(view, 119, 49), (PixelPoint{637, 475}));
+}
+
+// Below 80x24 the graphics screen says so on the last row, as the text screen does.
+TEST(TerminalGraphicsView, TooSmallTerminalHasTheHint) {
+  const GraphicsScreen screen = EditorScreen("editor_key_help.en");
+  const TerminalView view = ViewOfGraphicsScreen(screen, 70, 20);
+  EXPECT_EQ(RowText(view, 19), U" sonoflet needs an 80x24 terminal; this one is 70x20");
+  EXPECT_FALSE(PixelOfCell(view, 3, 19));
+  EXPECT_TRUE(PixelOfCell(view, 3, 18));
+}
+
+TEST(TerminalGraphicsView, ImageLeavesBlankCellsThatStandForItsPixels) {
+  GraphicsScreen screen(640, 480, true, BitmapFont());
+  ASSERT_TRUE(screen.Open());
+  screen.SetBackgroundColour(1);
+  screen.OutTextXY(0, 0, "gone");
+  const TerminalView view = ViewUnderImage(screen, 100, 40, 80, 30);
+  EXPECT_EQ(RowText(view, 0), U"");
+  EXPECT_EQ(view.At(90, 35), (ViewCell{U' ', 1, 1, false}));
+  EXPECT_EQ(PixelOfCell(view, 0, 0), (PixelPoint{4, 8}));
+  EXPECT_EQ(PixelOfCell(view, 79, 29), (PixelPoint{636, 472}));
+  EXPECT_FALSE(PixelOfCell(view, 80, 0));
+  // Under the editor's panel, the row below the image holds the extra line.
+  screen.SetColour(14);
+  screen.OutTextXY(430, 10, "x   :   100");
+  const TerminalView editor = ViewUnderImage(screen, 100, 40, 80, 30, "extra");
+  EXPECT_EQ(RowText(editor, 30), std::u32string(53, U' ') + U"extra");
+  EXPECT_EQ(editor.At(53, 30), (ViewCell{U'e', 14, 1, false}));
+  EXPECT_EQ(RowText(ViewUnderImage(screen, 100, 30, 80, 30, "extra"), 29), U"");
+}
+
+TEST(TerminalView, NoteStandsAtTheRightEndOfTheLastRow) {
+  TextScreen screen;
+  TerminalView view = ViewOfTextScreen(screen, 80, 25);
+  OverlayNote(view, "Tab: Ctrl+");
+  EXPECT_EQ(RowText(view, 24), std::u32string(70, U' ') + U"Tab: Ctrl+");
+  EXPECT_EQ(view.At(79, 24), (ViewCell{U'+', 0, 7, false}));
+}
+
+// A terminal that cannot show a letter gets it in letters it can show, and the row
+// keeps its length and its columns where blanks allow.
+TEST(TerminalView, CharacterSetWithoutTheLettersSpellsThemOut) {
+  const auto ascii_only = [](char32_t glyph) { return glyph < 128; };
+  struct Case {
+    std::u32string_view row;
+    std::u32string_view shown;
+  };
+  constexpr Case kCases[] = {
+      {U"  <F7>  Læs hjælpefil.", U"  <F7>  Laes hjaelpefil."},
+      {U"Sæt  :   12", U"Saet :   12"},
+      {U"ÆBLE Æble Ø", U"AEBLE Aeble Oe"},
+      {U"å ø", U"aa oe"},
+      {U"Grüße é ç ñ", U"Gruesse e c n"},
+      {U"═║╔ ⠿ €", U"-|+ # ?"},
+  };
+  for (const Case& c : kCases) {
+    TerminalView view(16, 1);
+    for (std::size_t i = 0; i < c.row.size() && i < 16; ++i) {
+      view.At(static_cast<int>(i), 0).glyph = c.row[i];
+    }
+    const TerminalView shown = ForCharacterSet(view, ascii_only);
+    std::u32string expected(c.shown.substr(0, 16));
+    expected.erase(expected.find_last_not_of(U' ') + 1);
+    EXPECT_EQ(RowText(shown, 0), expected) << std::string(c.row.begin(), c.row.end());
+  }
+  // The cursor moves with the letters before it; a terminal that shows them all gets
+  // the view as it is.
+  TextScreen screen;
+  screen.GotoXY(1, 1);
+  screen.Write(Utf8ToCp865("Tryk en tast for at fortsætte..."));
+  const TerminalView view = ViewOfTextScreen(screen, 80, 25);
+  const TerminalView shown = ForCharacterSet(view, ascii_only);
+  EXPECT_EQ(RowText(shown, 0), U"Tryk en tast for at fortsaette...");
+  EXPECT_EQ(shown.cursor->column, view.cursor->column + 1);
+  const TerminalView same = ForCharacterSet(view, [](char32_t) { return true; });
+  EXPECT_EQ(same.cells, view.cells);
 }
 
 TEST(TerminalGraphicsView, ClipsTextsAtTheEdges) {
