@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
   std::string front_end_error;
   switch (options.ui) {
     case UiKind::kHeadless:
-      front_end = std::make_unique<HeadlessFrontEnd>(screens, std::move(script), options.clock);
+      front_end = std::make_unique<HeadlessFrontEnd>(screens, std::move(script), options.clock,
+                                                     options.audio);
       break;
     case UiKind::kWindow:
       front_end = OpenWindowFrontEnd(screens, options, front_end_error);
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
   }
 
   auto state = std::make_unique<ProgramState>();
-  Platform platform{text, graphics, *front_end, *front_end};
+  Platform platform{text, graphics, *front_end, *front_end, front_end->Audio()};
   int status = 0;
   std::string report;
   try {

@@ -42,7 +42,7 @@ TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
     SCOPED_TRACE(golden);
     testing::TestPlatform test;
     RecordingClock clock(test);
-    Platform platform{test.text, test.graphics, test.keyboard, clock};
+    Platform platform{test.text, test.graphics, test.keyboard, clock, test.sound};
     auto state = std::make_unique<ProgramState>();
     test.keyboard.Type(keys);
     EXPECT_EQ(RunProgram(*state, platform, {}), 9);

@@ -127,6 +127,8 @@ class TerminalFrontEnd : public FrontEnd {
     shown_ = now;
   }
 
+  SoundOutput& Audio() override { return silence_; }
+
   void Finish(int) override {
     if (finished_) return;
     finished_ = true;
@@ -322,6 +324,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool active_ = true;
   bool hung_up_ = false;
   bool finished_ = false;
+  SilentOutput silence_;
 };
 
 }  // namespace

@@ -147,6 +147,7 @@ class WindowFrontEnd : public FrontEnd {
   void DelayMs(int milliseconds) override;
   void Present() override;
   void Finish(int exit_status) override;
+  SoundOutput& Audio() override { return silence_; }
 
  private:
   // Waits for events for at most `timeout_ms` (-1: until one comes, or the next blink)
@@ -182,6 +183,7 @@ class WindowFrontEnd : public FrontEnd {
   std::optional<ShownState> shown_;  // nothing: draw at the next chance
   bool blinking_ = false;            // the text screen shown has blinking cells
   Uint32 last_pump_ms_ = 0;
+  SilentOutput silence_;
 };
 
 bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
