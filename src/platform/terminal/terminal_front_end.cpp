@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "base/errors.h"
+#include "platform/frontend/loaded_sound_output.h"
 #include "platform/frontend/render.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/key_decoder.h"
@@ -127,11 +128,12 @@ class TerminalFrontEnd : public FrontEnd {
     shown_ = now;
   }
 
-  SoundOutput& Audio() override { return silence_; }
+  SoundOutput& Audio() override { return audio_; }
 
   void Finish(int) override {
     if (finished_) return;
     finished_ = true;
+    audio_.Close();
     RestoreTerminal();
   }
 
@@ -324,7 +326,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool active_ = true;
   bool hung_up_ = false;
   bool finished_ = false;
-  SilentOutput silence_;
+  LoadedSoundOutput audio_;
 };
 
 }  // namespace

@@ -14,41 +14,13 @@
 #include "base/codepage.h"
 #include "base/errors.h"
 #include "platform/frontend/render.h"
+#include "platform/window/sdl_allocations.h"
+#include "platform/window/sdl_audio_output.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/window_loader.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SONOFLET_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SONOFLET_LEAK_CHECK 1
-#endif
-#endif
-#ifdef SONOFLET_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace sonoflet {
 namespace {
-
-// SDL and the libraries below it (X11, D-Bus, the OpenGL driver) keep some allocations
-// until the process ends. In sanitizer builds the leak checker looks away while SDL
-// runs, and only then.
-class SdlAllocations {
- public:
-#ifdef SONOFLET_LEAK_CHECK
-  SdlAllocations() {
-    __lsan_disable();
-  }
-  ~SdlAllocations() {
-    __lsan_enable();
-  }
-#else
-  SdlAllocations() = default;
-#endif
-  SdlAllocations(const SdlAllocations&) = delete;
-  SdlAllocations& operator=(const SdlAllocations&) = delete;
-};
 
 // VGA text blinks with 16 frames on and 16 off at 70 frames a second.
 constexpr Uint32 kBlinkHalfPeriodMs = 229;
@@ -147,7 +119,7 @@ class WindowFrontEnd : public FrontEnd {
   void DelayMs(int milliseconds) override;
   void Present() override;
   void Finish(int exit_status) override;
-  SoundOutput& Audio() override { return silence_; }
+  SoundOutput& Audio() override { return audio_; }
 
  private:
   // Waits for events for at most `timeout_ms` (-1: until one comes, or the next blink)
@@ -183,7 +155,7 @@ class WindowFrontEnd : public FrontEnd {
   std::optional<ShownState> shown_;  // nothing: draw at the next chance
   bool blinking_ = false;            // the text screen shown has blinking cells
   Uint32 last_pump_ms_ = 0;
-  SilentOutput silence_;
+  SdlAudioOutput audio_;
 };
 
 bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
@@ -459,6 +431,7 @@ void WindowFrontEnd::DropFrames() {
 void WindowFrontEnd::Finish(int) {
   if (finished_) return;
   finished_ = true;
+  audio_.Close();
   CloseWindow();
 }
 

@@ -1,11 +1,8 @@
 #include "platform/window/window_loader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdlib>
-#include <vector>
+
+#include "platform/frontend/module_loader.h"
 
 namespace sonoflet {
 namespace {
@@ -20,14 +17,6 @@ bool IsSet(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-std::string ProgramDirectory() {
-  std::array<char, 4096> path{};
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return {};
-  std::string program(path.data(), static_cast<std::size_t>(length));
-  return program.substr(0, program.rfind('/') + 1);
-}
-
 }  // namespace
 
 bool DisplayAvailable() {
@@ -36,28 +25,13 @@ bool DisplayAvailable() {
 
 std::unique_ptr<FrontEnd> OpenWindowFrontEnd(Screens screens, const FrontEndOptions& options,
                                              std::string& error) {
-  // Beside the program in the build tree; in the library directory when installed.
-  const std::vector<std::string> candidates = {
-      ProgramDirectory() + kModuleName, std::string(SONOFLET_MODULE_DIR) + "/" + kModuleName};
-  std::string reasons;
-  for (const std::string& path : candidates) {
-    if (access(path.c_str(), R_OK) != 0) continue;
-    // The module stays loaded for the rest of the run: the front end's code lives in it.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      reasons += std::string("; ") + dlerror();
-      continue;
-    }
-    auto open = reinterpret_cast<OpenFunction>(dlsym(module, kEntryPoint));
-    if (open == nullptr) {
-      reasons += "; " + path + " is not the window module";
-      continue;
-    }
-    return std::unique_ptr<FrontEnd>(open(&screens, &options, &error));
+  std::string reason;
+  auto open = reinterpret_cast<OpenFunction>(FindModuleEntry(kModuleName, kEntryPoint, reason));
+  if (open == nullptr) {
+    error = "cannot open a window: " + reason + " (use --ui=terminal or --ui=headless)";
+    return nullptr;
   }
-  error = std::string("cannot open a window: the window module ") + kModuleName +
-          " is not installed" + reasons + " (use --ui=terminal or --ui=headless)";
-  return nullptr;
+  return std::unique_ptr<FrontEnd>(open(&screens, &options, &error));
 }
 
 }  // namespace sonoflet
