@@ -94,6 +94,7 @@ void DrawEditorFrame(const EditorContext& context) {
 }
 
 KeyOutcome HandleEditorKey(const EditorContext& context, Key key) {
+  context.editor.sound_message.clear();
   const EditorKey* entry = FindEditorKey(key);
   if (entry == nullptr) return KeyOutcome::kContinue;
   RedrawBefore(entry->redraw, context);
@@ -107,8 +108,9 @@ KeyOutcome HandleEditorKey(const EditorContext& context, Key key) {
 
 EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan& plan,
                         OutputFile& patch_file) {
-  const EditorContext context{state.wave,     state.editor,      state.colours,
-                              state.language, platform.graphics, platform.keyboard};
+  const EditorContext context{state.wave,     state.editor,       state.colours,
+                              state.language, platform.graphics,  platform.keyboard,
+                              state.patch,    plan.length_in_use, platform.sound};
   EnterEditor(context);
   for (;;) {
     DrawEditorFrame(context);

@@ -11,6 +11,7 @@ namespace sonoflet {
 namespace {
 
 constexpr int kStatusBottom = 89;
+constexpr int kSoundMessageY = 1;     // above the first status line, in the cleared area
 constexpr int kWideLayoutMaxX = 400;  // the lowest highest x of the wide layout
 constexpr int kHelpLeft = 500;
 constexpr int kHelpRight = 639;
@@ -63,6 +64,9 @@ constexpr HelpText kHelpTexts[] = {
     {410, {"SPACE : Undo", "SPACE : Fortryd"}},
     {420, {"ESC   : Save and exit", "ESC   : Gem og afslut"}},
     {430, {"Enter : Set beginning", "Enter : Sæt begyndelse"}},
+    {445, {"Play notes (piano keys):", "Spil toner (klaviatur):"}},
+    {455, {"ZSXDCVGBHNJM, : C4-C5", "ZSXDCVGBHNJM, : C4-C5"}},
+    {465, {"Q2W3ER5T6Y7UI : C5-C6", "Q2W3ER5T6Y7UI : C5-C6"}},
 };
 constexpr int kUndoHelpY = 410;
 
@@ -159,6 +163,9 @@ void DrawStatusLines(const Wave& wave, const EditorState& editor, const ColourSe
   graphics.SetColour(colours.drawing_colour);
   for (const StatusLine& line : StatusLines(wave, editor)) {
     graphics.OutTextXY(kPanelLeft, line.y, line.text);
+  }
+  if (!editor.sound_message.empty()) {
+    graphics.OutTextXY(kPanelLeft, kSoundMessageY, editor.sound_message);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "editor/save.h"
 
+#include <algorithm>
+
+#include "base/little_endian.h"
 #include "patchfile/gf1_layout.h"
 #include "patchfile/patch_header.h"
 
@@ -20,23 +23,37 @@ void CompleteLoop(Wave& wave) {
   }
 }
 
-void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
-                     OutputFile& patch_file) {
-  CompleteLoop(wave);
+std::vector<uint8_t> EditedPatchBytes(const Wave& wave, const PatchSettings& patch,
+                                      Real length_in_use) {
+  Wave completed = wave;
+  CompleteLoop(completed);
   AnnouncedSizes wave_bytes;
-  wave_bytes.loop_start_bytes = InBytes(wave.loop_start_samples);
-  wave_bytes.loop_end_bytes = InBytes(wave.loop_end_samples);
-  wave_bytes.wave_bytes = InBytes(wave.wave_samples);
-  if (wave.reuse_loaded_header) {
+  wave_bytes.loop_start_bytes = InBytes(completed.loop_start_samples);
+  wave_bytes.loop_end_bytes = InBytes(completed.loop_end_samples);
+  wave_bytes.wave_bytes = InBytes(completed.wave_samples);
+  std::array<uint8_t, kPatchHeaderSize> header;
+  if (completed.reuse_loaded_header) {
     // Delete and copy change the lengths: the kept header follows them.
-    std::array<uint8_t, kPatchHeaderSize> header = wave.loaded_header;
+    header = completed.loaded_header;
     gf1::Put(header, gf1::kWaveSize, wave_bytes.wave_bytes);
     gf1::Put(header, gf1::kLoopEnd, wave_bytes.loop_end_bytes);
-    patch_file.WriteBytes(header);
   } else {
-    WritePatchHeader(patch, EditedWaveSizes(length_in_use, wave_bytes), patch_file);
+    header = PatchHeaderBytes(patch, EditedWaveSizes(length_in_use, wave_bytes));
   }
-  for (int i = 0; i < wave.wave_samples; ++i) patch_file.WriteWord(wave.samples[i]);
+  std::vector<uint8_t> bytes(header.size() + 2u * completed.wave_samples);
+  std::copy(header.begin(), header.end(), bytes.begin());
+  for (uint16_t i = 0; i < completed.wave_samples; ++i) {
+    PutLe16(bytes, gf1::kSampleDataOffset + 2u * i, completed.samples[i]);
+  }
+  return bytes;
+}
+
+void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
+                     OutputFile& patch_file) {
+  // The completion is not idempotent (a loop start past the loop end copies from samples
+  // it changes later), so the bytes come from the wave as it was.
+  patch_file.WriteBytes(EditedPatchBytes(wave, patch, length_in_use));
+  CompleteLoop(wave);
 }
 
 }  // namespace sonoflet

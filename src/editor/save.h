@@ -1,6 +1,9 @@
 #pragma once
 // Esc in the editor: the loop is completed, the header and the samples are written.
 
+#include <cstdint>
+#include <vector>
+
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "state/patch_settings.h"
@@ -13,9 +16,14 @@ namespace sonoflet {
 // the loop. Sources beyond the buffer end the completion there.
 void CompleteLoop(Wave& wave);
 
-// Completes the loop, writes the kept header (announcing the wave as it is now) or a
-// fresh one for length L, then samples 0..WaveLength - 1. The wave's lengths keep
-// counting samples; the header's byte counts are worked out here.
+// The bytes of the patch that Esc would save now: the wave with its loop completed (in
+// a copy; `wave` stays as it is), behind the kept header (announcing the wave as it is
+// now) or a fresh one for length L, then samples 0..WaveLength - 1. The wave's lengths
+// keep counting samples; the header's byte counts are worked out here.
+std::vector<uint8_t> EditedPatchBytes(const Wave& wave, const PatchSettings& patch,
+                                      Real length_in_use);
+
+// Writes the patch EditedPatchBytes gives and completes the loop in the wave itself.
 void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
                      OutputFile& patch_file);
 

@@ -2,6 +2,7 @@
 // The waveform editor's state for one use of the editor.
 
 #include <cstdint>
+#include <string>
 
 #include "base/numbers.h"
 
@@ -20,6 +21,9 @@ struct EditorState {
   int32_t bump_width = 5;         // BumpWidth: 1..9
   bool undo_available = false;    // UndoAvailable
   bool redraw_help_panel = true;  // RedrawHelpPanel
+  // Why the last piano key was not heard (CP865), at the top of the status area until
+  // the next key; empty when there is nothing to say.
+  std::string sound_message;
 
   int32_t CursorSample() const { return 200 * edit_page + edit_cursor; }
 };
