@@ -7,14 +7,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/codepage.h"
+#include "base/last_patch.h"
 #include "session/child_process.h"
 #include "session/player.h"
 
 namespace sonoflet {
 namespace {
 
-constexpr const char* kLastPatchFile = "sonoflet.cfg";
 constexpr int kMenuF5Status = 0;
 constexpr int kMenuEscapeStatus = 9;
 
@@ -132,13 +131,6 @@ std::string ExitStatusMeaning(int status) {
   return "unknown exit status";
 }
 
-std::optional<std::string> PatchFileFromLastPatchText(const std::string& text) {
-  std::string line = text.substr(0, text.find_first_of("\r\n"));
-  const auto blank = line.find(' ');
-  if (blank == std::string::npos) return std::nullopt;
-  return FileNameFromCp865(line.substr(blank + 1) + ".pat");
-}
-
 bool LooksLikePatch(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   char magic[10] = {};
@@ -156,7 +148,7 @@ namespace {
 
 // Plays the scale with the last patch. False when the player could not play.
 bool PlayLastPatch(const SessionOptions& options) {
-  std::ifstream in(kLastPatchFile, std::ios::binary);
+  std::ifstream in(kLastPatchFileName, std::ios::binary);
   if (!in) {
     Say("no patch has been made here yet (sonoflet.cfg is missing): nothing to play");
     return true;
