@@ -20,9 +20,6 @@ bool SdlAudioOutput::Open() {
   // terminal front end shows; SDL's return values tell them to us.
   [[maybe_unused]] const MutedStandardError muted;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-    // When SDL starts for the sound alone (the terminal), its signal handlers would
-    // turn the signals that end the program into events nobody reads.
-    if (SDL_WasInit(0) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audio_started_ = true;
   }
