@@ -36,7 +36,6 @@ bool SdlAudioOutput::Open() {
     Close();
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
@@ -52,6 +51,9 @@ void SdlAudioOutput::Close() {
 bool SdlAudioOutput::Start(std::shared_ptr<const Sound> sound) {
   if (!Open()) return false;
   Replace(std::move(sound));
+  // A device opened paused starts with the sound in place, so the first buffer it takes
+  // is the sound's; from then on it runs.
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The sound output through SDL's audio. Nothing of SDL's audio is started before the
 // first sound; then only its audio subsystem, and one device: 44.1 kHz, 16-bit stereo,
-// 512 frames a buffer (about 12 ms). The device runs from then on, playing silence
-// between sounds, so that a sound's first frame goes out with the next buffer.
+// 512 frames a buffer (about 12 ms). The device runs from the first sound on, playing
+// silence between sounds, so that a sound's first frame goes out with the next buffer.
 
 #include <SDL.h>
 
