@@ -117,7 +117,8 @@ int Run(const std::vector<std::string>& arguments) {
   std::string front_end_error;
   switch (options.ui) {
     case UiKind::kHeadless:
-      front_end = std::make_unique<HeadlessFrontEnd>(screens, std::move(script), options.clock);
+      front_end = std::make_unique<HeadlessFrontEnd>(screens, std::move(script), options.clock,
+                                                     options.audio);
       break;
     case UiKind::kWindow:
       front_end = OpenWindowFrontEnd(screens, options, front_end_error);
@@ -132,7 +133,7 @@ int Run(const std::vector<std::string>& arguments) {
     return 1;
   }
 
-  Platform platform{text, graphics, *front_end, *front_end};
+  Platform platform{text, graphics, *front_end, *front_end, front_end->Audio()};
   int status = 0;
   std::string report;
   try {

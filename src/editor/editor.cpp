@@ -100,7 +100,19 @@ void DrawEditorFrame(const EditorContext& context) {
   editor.redraw_help_panel = false;
 }
 
+namespace {
+
+// A message in the status area stands until the next key or mouse event.
+void DropStatusMessage(const EditorContext& context) {
+  if (context.editor.status_message.empty()) return;
+  context.editor.status_message.clear();
+  EraseStatusMessage(context.wave, context.editor, context.colours, context.graphics);
+}
+
+}  // namespace
+
 KeyOutcome HandleEditorKey(const EditorContext& context, Key key) {
+  DropStatusMessage(context);
   const EditorKey* entry = FindEditorKey(key);
   if (entry == nullptr) return KeyOutcome::kContinue;
   RedrawBefore(entry->redraw, context);
@@ -113,6 +125,7 @@ KeyOutcome HandleEditorKey(const EditorContext& context, Key key) {
 }
 
 KeyOutcome HandleEditorMouse(const EditorContext& context, const MouseEvent& mouse) {
+  DropStatusMessage(context);
   switch (mouse.action) {
     case MouseEvent::Action::kWheelDown:
       return HandleEditorKey(context, Key{true, keys::kPgUp});
@@ -155,16 +168,13 @@ bool SaveAndCommit(ProgramState& state, const PatchPlan& plan, OutputFile& patch
 
 EditorOutcome RunEditor(ProgramState& state, Platform& platform, const PatchPlan& plan,
                         OutputFile& patch_file) {
-  const EditorContext context{state.wave,     state.editor,      state.colours,
-                              state.language, platform.graphics, platform.keyboard};
+  const EditorContext context{state.wave,     state.editor,       state.colours,
+                              state.language, platform.graphics,  platform.keyboard,
+                              state.patch,    plan.length_in_use, platform.sound};
   EnterEditor(context);
   for (;;) {
     DrawEditorFrame(context);
     const InputEvent input = platform.keyboard.ReadInput();
-    if (!state.editor.status_message.empty()) {
-      state.editor.status_message.clear();
-      EraseStatusMessage(state.wave, state.editor, state.colours, platform.graphics);
-    }
     const KeyOutcome outcome = input.kind == InputEvent::Kind::kKey
                                    ? HandleEditorKey(context, input.key)
                                    : HandleEditorMouse(context, input.mouse);

@@ -13,8 +13,10 @@
 namespace sonoflet {
 
 // What the editor works on while it runs: the loaded wave, its own state, the colours
-// (which its display keys change), the language of its texts, the graphics screen and
-// the keyboard (the parameter view waits for a key).
+// (which its display keys change), the language of its texts, the graphics screen, the
+// keyboard (the parameter view waits for a key), and for the piano keys the patch's
+// settings and length in use (the fresh header the save would write) and the sound
+// output.
 struct EditorContext {
   Wave& wave;
   EditorState& editor;
@@ -22,6 +24,9 @@ struct EditorContext {
   Language language;
   GraphicsScreen& graphics;
   Keyboard& keyboard;
+  const PatchSettings& patch;
+  Real length_in_use;
+  SoundOutput& sound;
 };
 
 // The editor's start values, set when the user-defined patch is chosen, before any
@@ -51,7 +56,8 @@ enum class KeyOutcome { kContinue, kSave };
 
 // Carries out one key (the character, or the scan code of an extended key) as the key
 // map says, with its redraw. Only the parameter view reads a further key. Esc returns
-// kSave and writes nothing; every key not in the map does nothing, Alt+] included.
+// kSave and writes nothing; every key not in the map does nothing, Alt+] included. A
+// sound message of the key before goes with the next key.
 KeyOutcome HandleEditorKey(const EditorContext& context, Key key);
 
 // The mouse in the editor: the wheel turns the page as PgUp (down: the next page) and

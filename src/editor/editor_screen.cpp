@@ -63,6 +63,9 @@ constexpr HelpText kHelpTexts[] = {
     {410, {"SPACE : Undo", "SPACE : Fortryd"}},
     {420, {"ESC   : Save and exit", "ESC   : Gem og afslut"}},
     {430, {"Enter : Set beginning", "Enter : Sæt begyndelse"}},
+    {445, {"Play notes (piano keys):", "Spil toner (klaviatur):"}},
+    {455, {"ZSXDCVGBHNJM, : C4-C5", "ZSXDCVGBHNJM, : C4-C5"}},
+    {465, {"Q2W3ER5T6Y7UI : C5-C6", "Q2W3ER5T6Y7UI : C5-C6"}},
 };
 constexpr int kUndoHelpY = 410;
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "audition/audition.h"
 #include "editor/commands.h"
 #include "editor/editor_screen.h"
 #include "editor/effect_keys.h"
 #include "editor/navigation.h"
+#include "editor/save.h"
 #include "platform/key_codes.h"
+#include "platform/screen_text.h"
 
 namespace sonoflet {
 namespace {
@@ -155,6 +158,18 @@ bool LevelFillCommand(const EditorContext& c, uint8_t) {
   return LevelFill(c.wave, c.editor);
 }
 
+// A piano key: the note of the wave as Esc would save it now, header and all. Nothing is
+// made for an output that plays nothing; why a note is not heard stands in the status
+// area until the next key.
+bool PlayNoteCommand(const EditorContext& c, uint8_t code) {
+  const std::optional<int> note = PianoKeyNote(code);
+  if (!note || !c.sound.Plays()) return false;
+  const Hearing hearing =
+      PlayNote(c.sound, EditedPatchBytes(c.wave, c.patch, c.length_in_use), *note);
+  if (const auto text = HearingText(hearing)) c.editor.status_message = Cp865(text->In(c.language));
+  return false;
+}
+
 // The shaping and volume keys (effect_keys.h).
 bool EffectCommand(const EditorContext& c, uint8_t code) {
   return HandleEffectKey(c.wave, c.editor, code);
@@ -163,6 +178,9 @@ bool EffectCommand(const EditorContext& c, uint8_t code) {
 constexpr EditorKey Plain(uint8_t code, EditorCommand command, Redraw redraw,
                           KeyOutcome outcome = KeyOutcome::kContinue) {
   return {false, code, code, command, redraw, outcome};
+}
+constexpr EditorKey PlainRun(uint8_t first_code, uint8_t last_code, EditorCommand command) {
+  return {false, first_code, last_code, command, Redraw::kNone, KeyOutcome::kContinue};
 }
 constexpr EditorKey Extended(uint8_t code, EditorCommand command, Redraw redraw) {
   return {true, code, code, command, redraw, KeyOutcome::kContinue};
@@ -179,6 +197,12 @@ constexpr std::array kKeyMap = {
     Plain(keys::kSpace, UndoCommand, Redraw::kPage),
     Plain(keys::kEnter, SetLoopStartCommand, Redraw::kPageOver),
     Plain(kDot, SetDotCommand, Redraw::kPage),
+    // The piano keys: the letters, digits and ',' of the two rows of PianoKeyNote. The
+    // runs hold other characters too, which do nothing.
+    PlainRun('a', 'z', PlayNoteCommand),
+    PlainRun('A', 'Z', PlayNoteCommand),
+    PlainRun('2', '7', PlayNoteCommand),
+    Plain(',', PlayNoteCommand, Redraw::kNone),
 
     // Cursor, pages and the level marker.
     Extended(keys::kLeft, MoveCursorCommand, Redraw::kCursorMoved),

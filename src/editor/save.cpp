@@ -1,5 +1,8 @@
 #include "editor/save.h"
 
+#include <algorithm>
+
+#include "base/little_endian.h"
 #include "patchfile/gf1_layout.h"
 #include "patchfile/patch_header.h"
 
@@ -42,12 +45,25 @@ SavedHeader SavedHeaderOf(const Wave& wave, const PatchSettings& patch, Real len
   return saved;
 }
 
+std::vector<uint8_t> EditedPatchBytes(const Wave& wave, const PatchSettings& patch,
+                                      Real length_in_use) {
+  Wave completed = wave;
+  CompleteLoop(completed);
+  const SavedHeader saved = SavedHeaderOf(completed, patch, length_in_use);
+  std::vector<uint8_t> bytes(saved.bytes.size() + 2u * saved.samples);
+  std::copy(saved.bytes.begin(), saved.bytes.end(), bytes.begin());
+  for (uint32_t i = 0; i < saved.samples; ++i) {
+    PutLe16(bytes, gf1::kSampleDataOffset + 2u * i, completed.samples[i]);
+  }
+  return bytes;
+}
+
 void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
                      OutputFile& patch_file) {
+  // The completion is not idempotent (a loop start past the loop end copies from samples
+  // it changes later), so the bytes come from the wave as it was.
+  patch_file.WriteBytes(EditedPatchBytes(wave, patch, length_in_use));
   CompleteLoop(wave);
-  const SavedHeader saved = SavedHeaderOf(wave, patch, length_in_use);
-  patch_file.WriteBytes(saved.bytes);
-  for (uint32_t i = 0; i < saved.samples; ++i) patch_file.WriteWord(wave.samples[i]);
 }
 
 }  // namespace sonoflet

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "base/numbers.h"
 #include "platform/files.h"
@@ -26,7 +27,13 @@ struct SavedHeader {
 };
 SavedHeader SavedHeaderOf(const Wave& wave, const PatchSettings& patch, Real length_in_use);
 
-// Completes the loop, then writes the header and samples 0.. of SavedHeaderOf.
+// The bytes of the patch that Esc would save now: the wave with its loop completed (in
+// a copy; `wave` stays as it is), behind the header of SavedHeaderOf and the samples it
+// announces.
+std::vector<uint8_t> EditedPatchBytes(const Wave& wave, const PatchSettings& patch,
+                                      Real length_in_use);
+
+// Writes the patch EditedPatchBytes gives and completes the loop in the wave itself.
 void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
                      OutputFile& patch_file);
 

@@ -8,26 +8,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "midi/midi_file.h"
+#include "midi/songs.h"
 #include "session/child_process.h"
 
 namespace sonoflet {
-namespace {
-
-constexpr int kMiddleC = 60;
-constexpr uint32_t kTicksPerQuarter = 480;
-constexpr uint32_t kSoundingTicks = 432;  // nine tenths of a note: a little apart
-constexpr int kScaleVelocity = 100;
-
-}  // namespace
-
-MidiSong ScaleSong() {
-  MidiSong song;
-  song.ticks_per_quarter = static_cast<int>(kTicksPerQuarter);
-  song.microseconds_per_quarter = 500'000;
-  song.notes = CMajorScaleUpAndDown(kMiddleC, kTicksPerQuarter, kSoundingTicks, kScaleVelocity);
-  return song;
-}
-
 bool QuotableInConfig(std::string_view text) {
   for (char c : text) {
     const auto code = static_cast<unsigned char>(c);

@@ -9,13 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session/midi_file.h"
-
 namespace sonoflet {
-
-// The scale the session plays: C major from middle C up an octave and down again,
-// half a second a note.
-MidiSong ScaleSong();
 
 // True when TiMidity++ reads `text` back unchanged as one word between double quotes
 // in a configuration file: no quote, backslash or control character.

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/codepage.h"
+#include "base/last_patch.h"
 #include "base/utf8.h"
 #include "session/child_process.h"
 #include "session/player.h"
@@ -15,7 +16,6 @@
 namespace sonoflet {
 namespace {
 
-constexpr const char* kLastPatchFile = "sonoflet.cfg";
 constexpr int kMenuF5Status = 0;
 constexpr int kMenuEscapeStatus = 9;
 
@@ -163,13 +163,6 @@ std::string VisibleText(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> PatchFileFromLastPatchText(const std::string& text) {
-  std::string line = text.substr(0, text.find_first_of("\r\n"));
-  const auto blank = line.find(' ');
-  if (blank == std::string::npos) return std::nullopt;
-  return FileNameFromCp865(line.substr(blank + 1) + ".pat");
-}
-
 bool LooksLikePatch(const std::filesystem::path& file) {
   // Only a regular file: a FIFO would keep the read waiting for ever.
   std::error_code error;
@@ -192,8 +185,8 @@ namespace {
 bool PlayLastPatch(const SessionOptions& options) {
   std::error_code error;
   std::ifstream in;
-  if (std::filesystem::is_regular_file(kLastPatchFile, error)) {
-    in.open(kLastPatchFile, std::ios::binary);
+  if (std::filesystem::is_regular_file(kLastPatchFileName, error)) {
+    in.open(kLastPatchFileName, std::ios::binary);
   }
   if (!in.is_open()) {
     Say("no patch has been made here yet (sonoflet.cfg is missing): nothing to play");

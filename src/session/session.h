@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/last_patch.h"
+
 namespace sonoflet {
 
 // The session's own exit statuses besides the program's.
@@ -43,10 +45,6 @@ std::vector<std::string> ProgramArguments(const std::string& program, const Sess
 
 // What an exit status of the program means, in a few words.
 std::string ExitStatusMeaning(int status);
-
-// The patch file named by the contents of sonoflet.cfg (one line: "0", a blank and
-// the patch name in code page 865), as a file name; nothing when no name is there.
-std::optional<std::string> PatchFileFromLastPatchText(const std::string& text);
 
 // A text as the session may print it: control bytes (C0, DEL, and C1 in UTF-8) and
 // bytes that are no UTF-8 become \xHH, so that a crafted name cannot steer the

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/last_patch.h"
 #include "patchfile/input_patch.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -12,8 +13,6 @@
 #include "state/program_state.h"
 
 namespace sonoflet {
-
-inline constexpr const char* kLastPatchFileName = "sonoflet.cfg";
 
 // Runs the program until F5 (status 0) or Escape (status 9) in the main menu. Run-time
 // errors leave as exceptions (platform/errors.h).

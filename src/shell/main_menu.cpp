@@ -4,7 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "audition/audition.h"
+#include "base/errors.h"
+#include "base/last_patch.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen_text.h"
 #include "shell/help_viewer.h"
@@ -36,6 +41,41 @@ constexpr Bilingual kExitLine = {"  <ESC> Exit program.", "  <ESC> Afslut progra
 constexpr int kFirstEntryRow = 4;
 // A text-screen cell is this many pixels high in the mouse's pixels.
 constexpr int kTextCellHeightPixels = 16;
+// Where p tells why the scale is not heard: the bottom row, under the menu's texts.
+constexpr int kMessageColumn = 3;
+constexpr int kMessageRow = TextScreen::kRows;
+constexpr std::size_t kLastPatchTextLimit = 4096;
+constexpr std::size_t kPatchLimit = 1 << 20;
+
+// The bytes of the patch that sonoflet.cfg names. Never raises for a file that cannot
+// be read: such a patch is only not heard.
+std::optional<std::vector<uint8_t>> LastPatchBytes() {
+  try {
+    if (!FileExists(kLastPatchFileName)) return std::nullopt;
+    const auto text = ReadWholeFile(kLastPatchFileName, kLastPatchTextLimit);
+    if (!text) return std::nullopt;
+    const auto name = PatchNameFromLastPatchText(*text);
+    if (!name || !FileExists(*name + ".pat")) return std::nullopt;
+    const auto bytes = ReadWholeFile(*name + ".pat", kPatchLimit);
+    if (!bytes) return std::nullopt;
+    return std::vector<uint8_t>(bytes->begin(), bytes->end());
+  } catch (const RunTimeError& error) {
+    if (!IsFileProblem(error.number())) throw;
+    return std::nullopt;
+  }
+}
+
+// p: the session's scale with the last patch, in place of any sound playing; why it is
+// not heard, if it is not. A run whose sound goes nowhere reads nothing for it.
+std::optional<Bilingual> PlayLastPatchScale(SoundOutput& sound) {
+  if (!sound.Plays()) return std::nullopt;
+  const auto patch = LastPatchBytes();
+  if (!patch) {
+    sound.Stop();
+    return HearingText(Hearing::kNoPatch);
+  }
+  return HearingText(PlayScale(sound, *patch));
+}
 
 }  // namespace
 
@@ -88,18 +128,43 @@ uint8_t MainMenu(ProgramState& state, Platform& platform) {
   ShowMainMenu(platform.text, state.language, help_file_found);
 
   uint8_t code = 0;
-  do {
+  bool after_p = false;
+  std::size_t message_length = 0;
+  for (;;) {
     const InputEvent input = platform.keyboard.ReadInput();
-    if (input.kind == InputEvent::Kind::kMouse) {
-      if (input.mouse.action != MouseEvent::Action::kClick) continue;
-      code = MainMenuChoiceAtRow(input.mouse.y / kTextCellHeightPixels + 1, help_file_found)
-                 .value_or(uint8_t{0});
+    // Of the mouse only a click counts, on a line of the menu.
+    if (input.kind == InputEvent::Kind::kMouse &&
+        input.mouse.action != MouseEvent::Action::kClick) {
       continue;
     }
-    // An extended key counts by its second code, a plain one by its character.
-    code = input.key.code;
+    if (after_p) {
+      // The key after p stops the scale and takes its message away, then acts as usual.
+      platform.sound.Stop();
+      WriteAt(platform.text, kMessageColumn, kMessageRow, std::string(message_length, ' '));
+      after_p = false;
+      message_length = 0;
+    }
+    if (input.kind == InputEvent::Kind::kMouse) {
+      code = MainMenuChoiceAtRow(input.mouse.y / kTextCellHeightPixels + 1, help_file_found)
+                 .value_or(uint8_t{0});
+    } else {
+      const Key key = input.key;
+      // The character p alone: the extended codes 80 (Down) and 112 (Alt+F9) are not it.
+      if (!key.extended && (key.code == 'p' || key.code == 'P')) {
+        if (const auto message = PlayLastPatchScale(platform.sound)) {
+          const std::string text = Cp865(message->In(state.language));
+          WriteAt(platform.text, kMessageColumn, kMessageRow, message->In(state.language));
+          message_length = text.size();
+        }
+        after_p = true;
+        continue;
+      }
+      // An extended key counts by its second code, a plain one by its character.
+      code = key.code;
+    }
     if (code >= 59 && code <= 66) code = static_cast<uint8_t>(code - 10);
-  } while (code != 27 && (code < '1' || code > '8'));
+    if (code == 27 || (code >= '1' && code <= '8')) break;
+  }
 
   if (code == '8') {
     state.language = IsEnglish(state.language) ? Language::kDanish : Language::kEnglish;

@@ -18,7 +18,9 @@ std::optional<uint8_t> MainMenuChoiceAtRow(int row, bool help_file_found);
 
 // Shows the menu and reads keys until Escape or '1'..'8' (F1..F8 and ';'..'B' count as
 // '1'..'8'); a click on a menu line chooses that line. Handles F7 and F8 itself;
-// returns the key. F5 and Escape are returned for the caller to end the program.
+// returns the key. F5 and Escape are returned for the caller to end the program. The
+// character p or P plays the scale with the patch named in sonoflet.cfg, or says on the
+// bottom row why it does not; the next key stops it and then acts as usual.
 uint8_t MainMenu(ProgramState& state, Platform& platform);
 
 // Sets the colour file's text colours and clears the screen.

@@ -21,7 +21,8 @@ struct EditorState {
   int32_t bump_width = 5;         // BumpWidth: 1..9
   bool undo_available = false;    // UndoAvailable
   bool redraw_help_panel = true;  // RedrawHelpPanel
-  // Why the last save failed (CP865), shown in the status area until the next key.
+  // Why the last save failed, or why the last piano key was not heard (CP865): shown at
+  // the top of the status area until the next key; empty when there is nothing to say.
   std::string status_message;
 
   int32_t CursorSample() const { return 200 * edit_page + edit_cursor; }

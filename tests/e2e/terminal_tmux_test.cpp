@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -464,6 +465,105 @@ TEST_F(TerminalFrontEndTest, ClicksChooseMenuLinesAndTheMouseIsLetGoAtTheEnd) {
   EXPECT_EQ(session.PaneFlag("mouse_sgr_flag"), "0\n");
   EXPECT_EQ(session.PaneFlag("mouse_standard_flag"), "0\n");
   EXPECT_FALSE(directory_.Exists("sonoflet.pat"));
+}
+
+// Sets an environment variable for the programs started while the instance lives.
+class Environment {
+ public:
+  Environment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~Environment() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// From the menu: the F1 patch "tri" with the default shape, then the editor on it.
+void MakeTriangleAndEditIt(const TmuxSession& session) {
+  session.Keys("F1");
+  session.WaitForText(GoldenScreen("name_prompt.da").Row(15));
+  session.Type("tri");
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("basic_shapes_asymmetry.da").Row(15));
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("basic_shapes_power.da").Row(8));
+  session.Keys("Enter");
+  session.WaitForScreen(HasBraille);
+  session.Keys("Space");
+  session.WaitForText(GoldenScreen("name_prompt.da").Row(15));
+  session.Type("*");
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  session.Keys("F4");
+  session.WaitForText(GoldenScreen("name_prompt_user.da").Row(15));
+  session.Type("ed");
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("input_names.da").Row(15));
+  session.Type("tri");
+  session.Keys("Enter");
+  session.WaitForText("Side:");
+}
+
+// Without a sound device the piano keys and p say so where the user looks, and the
+// program goes on; nothing of the sound system reaches the terminal.
+TEST_F(TerminalFrontEndTest, WithoutASoundDeviceTheMessageShowsAndTheProgramGoesOn) {
+  // ALSA cannot open a device of that name, and says so on standard error.
+  const Environment driver("SDL_AUDIODRIVER", "alsa");
+  const Environment device("AUDIODEV", "sonoflet-no-such-device");
+  TmuxSession session(directory_, 80, 25);
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  MakeTriangleAndEditIt(session);
+  session.Type("z");
+  session.WaitForText("Ingen lydenhed");
+  session.Keys("Right");
+  session.WaitForScreen([](const std::string& s) { return s.find("Ingen lydenhed") == s.npos; });
+  session.Keys("Escape");  // saves
+  session.WaitForText(GoldenScreen("name_prompt_user.da").Row(15));
+  session.Type("*");
+  session.Keys("Enter");
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  session.Type("p");
+  session.WaitForText("  Ingen lydenhed");
+  session.Keys("Escape");
+  EXPECT_EQ(session.WaitForExit(), 9);
+  EXPECT_TRUE(directory_.Exists("ed.pat"));
+  EXPECT_EQ(directory_.Read("stderr.txt"), "");
+}
+
+// With a sound device (SDL's disk driver writes what it plays to a file) a piano key is
+// heard, and the signals that end the program still do.
+TEST_F(TerminalFrontEndTest, APianoKeyPlaysThroughSdlsAudio) {
+  const std::string played = (directory_.path() / "played.raw").string();
+  const Environment driver("SDL_AUDIODRIVER", "disk");
+  const Environment file("SDL_DISKAUDIOFILE", played);
+  TmuxSession session(directory_, 80, 25);
+  session.WaitForText(GoldenScreen("main_menu.da").Row(2));
+  MakeTriangleAndEditIt(session);
+  session.Type("z");
+  const auto start = std::chrono::steady_clock::now();
+  std::string bytes;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    bytes = directory_.Exists("played.raw") ? directory_.Read("played.raw") : std::string();
+    if (bytes.size() > 44100 * 4) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(bytes.size(), 44100u * 4u) << "nothing was played";
+  EXPECT_NE(bytes.find_first_not_of('\0'), std::string::npos) << "only silence was played";
+  EXPECT_EQ(directory_.Read("stderr.txt"), "");
+  const pid_t program = session.ProgramId();
+  ASSERT_GT(program, 0);
+  // SDL's audio leaves the stop signals to the program: SIGTERM ends it as Escape does.
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(session.WaitForExit(), 9);
 }
 
 TEST(TerminalFrontEndWithoutTerminal, EndsWithAClearMessage) {

@@ -582,6 +582,30 @@ TEST_F(WindowTest, AClickOnAMenuLineChoosesIt) {
 }
 
 // Blinking text (colour 16 and up) is drawn in one phase and left out in the other.
+// p in the main menu plays the scale through SDL's audio (its disk driver writes what
+// it plays to a file); Escape stops it and ends the program as ever.
+TEST_F(WindowTest, PInTheMenuPlaysTheScale) {
+  ASSERT_EQ(RunScript(directory_, "F1 \"tri\" Enter Enter Enter Space \"*\" Enter Esc").status, 9);
+  const std::string played = (directory_.path() / "played.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+  WindowProgram program(*x_, directory_, {});
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_FALSE(program.Window().empty());
+  program.Type("p");
+  std::string bytes;
+  for (const auto end = Clock::now() + 10s; Clock::now() < end; std::this_thread::sleep_for(50ms)) {
+    bytes = directory_.Exists("played.raw") ? directory_.Read("played.raw") : std::string();
+    if (bytes.size() > 44100 * 4) break;
+  }
+  ASSERT_GT(bytes.size(), 44100u * 4u) << "nothing was played";
+  EXPECT_NE(bytes.find_first_not_of('\0'), std::string::npos) << "only silence was played";
+  program.Keys("Escape");
+  EXPECT_EQ(program.Wait(), 9);
+  EXPECT_EQ(directory_.Read(".stderr"), "");
+}
+
 TEST_F(WindowTest, BlinkingTextBlinks) {
   directory_.Write("sonoflet.col", "0\n1\n30\n0\n15\n14\n1\nEnglish\n");
   ASSERT_EQ(RunScript(directory_, "", {"--shot=headless.png"}).status, 250);

@@ -8,6 +8,7 @@
 #include "base/little_endian.h"
 #include "editor/editor.h"
 #include "editor/editor_screen.h"
+#include "editor/save.h"
 #include "platform/key_codes.h"
 #include "shell/scratch_cwd.h"
 #include "support/editor_context.h"
@@ -301,10 +302,62 @@ TEST(EditorKeys, CommandsReachedThroughTheDispatch) {
   EXPECT_FALSE(growing.editor().undo_available);
 }
 
+// The texts standing at the top of the status area, where a piano key's problem goes.
+std::vector<std::string> SoundMessages(const testing::TestPlatform& test) {
+  std::vector<std::string> found;
+  for (const auto& text : test.GraphicsTexts()) {
+    if (text.x == 430 && text.y == 1) found.push_back(text.text);
+  }
+  return found;
+}
+
+TEST(EditorPianoKeys, PlayThePatchAsEscWouldSaveItAndLeaveTheWaveAsItIs) {
+  EditorFixture f(250, 100, 20);
+  f.test.sound.plays = true;
+  f.Press("A-F7 \"zq,iZ\"");  // a fresh header: the fixture's kept one is no patch
+  EXPECT_EQ(f.test.sound.started.size(), 5u);
+  EXPECT_EQ(f.S(100), 101) << "the loop is completed in a copy only";
+  // Letters and digits of neither row play nothing.
+  f.Press("\"a1p8\"");
+  EXPECT_EQ(f.test.sound.started.size(), 5u);
+  EXPECT_TRUE(SoundMessages(f.test).empty());
+
+  // An output that plays nothing is handed nothing: no note is even made.
+  EditorFixture quiet(250, 100, 20);
+  quiet.Press("A-F7 \"zq\"");
+  EXPECT_TRUE(quiet.test.sound.started.empty());
+}
+
+TEST(EditorPianoKeys, ANoteNotHeardSaysWhyInTheStatusAreaUntilTheNextKey) {
+  EditorFixture f(250, 100, 20);
+  f.test.sound.plays = true;
+  EditorContext english = f.context;
+  english.language = Language::kEnglish;
+  const auto press = [&](const EditorContext& context, Key key) {
+    HandleEditorKey(context, key);
+    DrawEditorFrame(context);
+  };
+  // The fixture's kept header is no patch: the player refuses it.
+  press(f.context, {false, 'z'});
+  EXPECT_EQ(SoundMessages(f.test), std::vector<std::string>{"Afspilleren afviser den"});
+  press(english, {false, 'z'});
+  EXPECT_EQ(SoundMessages(f.test), std::vector<std::string>{"The player refuses it"});
+  // Any next key takes it away; the next failure brings its own.
+  press(english, {true, keys::kRight});
+  EXPECT_TRUE(SoundMessages(f.test).empty());
+  f.test.sound.fails = true;
+  press(english, {true, keys::kAltF1 + 6});  // Alt+F7: a fresh header
+  press(english, {false, 'x'});
+  EXPECT_EQ(SoundMessages(f.test), std::vector<std::string>{"No sound device"});
+}
+
 class EditorSave : public testing::InScratchDirectory {};
 
 TEST_F(EditorSave, CompletesTheLoopAndWritesTheKeptHeader) {
   EditorFixture f(250, 100, 20);
+  // What the piano keys play is what is saved.
+  const std::vector<uint8_t> heard =
+      EditedPatchBytes(f.state.wave, f.state.patch, f.context.length_in_use);
   {
     OutputFile file("out.pat");
     f.test.keyboard.Type("Esc");
@@ -323,6 +376,7 @@ TEST_F(EditorSave, CompletesTheLoopAndWritesTheKeptHeader) {
   EXPECT_EQ(sample(179), 100);
   EXPECT_EQ(sample(180), 21);
   EXPECT_EQ(sample(249), 90);
+  EXPECT_EQ(heard, bytes);
 }
 
 TEST_F(EditorSave, TheKeptHeaderFollowsDeleteAndAltF7WritesAFreshOne) {
@@ -350,6 +404,8 @@ TEST_F(EditorSave, TheKeptHeaderFollowsDeleteAndAltF7WritesAFreshOne) {
     file.Commit();
   }
   const auto written = scratch_.ReadBytes("fresh.pat");
+  EXPECT_EQ(EditedPatchBytes(fresh.state.wave, fresh.state.patch, fresh.context.length_in_use),
+            written);
   ASSERT_GE(written.size(), 600u);
   EXPECT_NE(written[0], 'X');
   EXPECT_EQ(GetLe16(written, written.size() - 2), 300);  // the last sample closes the file

@@ -50,7 +50,7 @@ TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
     SCOPED_TRACE(golden);
     testing::TestPlatform test;
     RecordingClock clock(test);
-    Platform platform{test.text, test.graphics, test.keyboard, clock};
+    Platform platform{test.text, test.graphics, test.keyboard, clock, test.sound};
     auto state = std::make_unique<ProgramState>();
     test.keyboard.Type(keys);
     EXPECT_EQ(RunProgram(*state, platform, {}), 9);
@@ -96,7 +96,7 @@ TEST_F(MissingInput, APartlyLoadedPatchIsToldAndTheEditorFollows) {
     scratch_.WriteBytes("in.pat", LongPatch(c.samples, c.waves));
     testing::TestPlatform test;
     RecordingClock clock(test);
-    Platform platform{test.text, test.graphics, test.keyboard, clock};
+    Platform platform{test.text, test.graphics, test.keyboard, clock, test.sound};
     auto state = std::make_unique<ProgramState>();
     test.keyboard.Type(std::string(c.english ? "F8 " : "") +
                        "F4 \"out\" Enter \"in\" Enter Esc \"*\" Enter Esc");
@@ -121,7 +121,7 @@ TEST_F(MissingInput, ASoundFileThatDoesNotImportIsRefusedWithItsReason) {
   }
   testing::TestPlatform test;
   RecordingClock clock(test);
-  Platform platform{test.text, test.graphics, test.keyboard, clock};
+  Platform platform{test.text, test.graphics, test.keyboard, clock, test.sound};
   auto state = std::make_unique<ProgramState>();
   test.keyboard.Type("F8 F4 \"out\" Enter \"noise.wav\" Enter \"*\" Enter Esc");
   EXPECT_EQ(RunProgram(*state, platform, {}), 9);

@@ -65,7 +65,7 @@ struct Viewing {
 Viewing View(Language language, std::string_view keys) {
   testing::TestPlatform test;
   RecordingKeyboard keyboard(test, keys);
-  Platform platform{test.text, test.graphics, keyboard, test.clock};
+  Platform platform{test.text, test.graphics, keyboard, test.clock, test.sound};
   const ColourSettings colours;
   const Surroundings surroundings;
   Viewing viewing;

@@ -76,7 +76,7 @@ class Retry : public testing::InScratchDirectory {
  protected:
   // Runs the program on the staged keys; the exit status.
   int Run() {
-    Platform platform{test_.text, test_.graphics, keyboard_, clock_};
+    Platform platform{test_.text, test_.graphics, keyboard_, clock_, test_.sound};
     const auto state = std::make_unique<ProgramState>();
     return RunProgram(*state, platform, {});
   }

@@ -8,7 +8,18 @@
 
 namespace sonoflet::testing {
 
-// A 16-bit PCM WAV file; nothing when the file is missing or not such a file.
+Audio AudioOf(const std::vector<int16_t>& interleaved, int channels, int sample_rate_hz) {
+  Audio audio;
+  audio.sample_rate_hz = sample_rate_hz;
+  const auto width = static_cast<std::size_t>(channels);
+  for (std::size_t frame = 0; frame + width <= interleaved.size(); frame += width) {
+    double sum = 0.0;
+    for (std::size_t c = 0; c < width; ++c) sum += interleaved[frame + c];
+    audio.samples.push_back(sum / channels);
+  }
+  return audio;
+}
+
 std::optional<Audio> ReadWav(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

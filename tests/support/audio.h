@@ -2,6 +2,7 @@
 // Reading the WAV files the players render, and measuring them: loudness and the
 // frequency of a steady note.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct Audio {
     return sample_rate_hz > 0 ? static_cast<double>(samples.size()) / sample_rate_hz : 0.0;
   }
 };
+
+// Interleaved 16-bit samples of `channels` channels, as the mean of the channels.
+Audio AudioOf(const std::vector<int16_t>& interleaved, int channels, int sample_rate_hz);
 
 // A 16-bit PCM WAV file; nothing when the file is missing or not such a file.
 std::optional<Audio> ReadWav(const std::string& path);

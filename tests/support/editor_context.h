@@ -6,8 +6,13 @@
 
 namespace sonoflet::testing {
 
+// The length in use is the user-defined patch's for the state's PatchLength.
 inline EditorContext EditorContextOf(ProgramState& state, TestPlatform& test) {
-  return {state.wave, state.editor, state.colours, state.language, test.graphics, test.keyboard};
+  return {state.wave,    state.editor,
+          state.colours, state.language,
+          test.graphics, test.keyboard,
+          state.patch,   LengthInUse(MenuChoice::kUserPatch, state.patch.patch_length),
+          test.sound};
 }
 
 }  // namespace sonoflet::testing

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "session/midi_file.h"
+#include "midi/midi_file.h"
 #include "support/audio.h"
 
 namespace sonoflet::testing {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,23 @@ class FixedClock : public Clock {
   long delayed_ms = 0;
 };
 
+// Keeps the sounds started, in order. It plays nothing unless `plays` is set, so that
+// the core makes its sounds only for the tests that set it.
+class RecordingSoundOutput : public SoundOutput {
+ public:
+  bool Plays() const override { return plays; }
+  bool Start(std::shared_ptr<const Sound> sound) override {
+    started.push_back(std::move(sound));
+    return !fails;
+  }
+  void Stop() override { ++stops; }
+
+  bool plays = false;
+  bool fails = false;  // Start reports that the sound cannot be played
+  std::vector<std::shared_ptr<const Sound>> started;
+  int stops = 0;
+};
+
 // The 8x8 console font, loaded once (empty when the fonts are missing).
 const BitmapFont& TestFont8x8();
 
@@ -53,7 +71,8 @@ struct TestPlatform {
   GraphicsScreen graphics;
   ScriptedKeyboard keyboard;
   FixedClock clock;
-  Platform platform{text, graphics, keyboard, clock};
+  RecordingSoundOutput sound;
+  Platform platform{text, graphics, keyboard, clock, sound};
 
   // The text of a screen row without trailing blanks, as UTF-8.
   std::string Row(int row) const;

@@ -12,6 +12,7 @@
 #include "platform/frontend/console_fonts.h"
 #include "platform/graphics_screen.h"
 #include "platform/keyboard.h"
+#include "platform/sound_output.h"
 #include "platform/text_screen.h"
 
 namespace sonoflet {
@@ -29,6 +30,7 @@ struct FrontEndOptions {
   std::optional<TimeOfDay> clock;        // --clock=HH:MM:SS.hh
   std::optional<std::string> text_dump;  // --text-dump=FILE
   std::optional<std::string> shot;       // --shot=FILE.png
+  std::optional<std::string> audio;      // --audio=FILE.wav, headless only
   bool help = false;
   bool version = false;
   std::vector<std::string> program_arguments;
@@ -56,9 +58,12 @@ class FrontEnd : public Keyboard, public Clock {
  public:
   // Shows the screens as they are now (the program is about to wait, or exits).
   virtual void Present() = 0;
-  // Called once at the end of the run, with the exit status: restores the terminal or
-  // closes the window, writes the dumps asked for.
+  // Called once at the end of the run, with the exit status: stops the sound, restores
+  // the terminal or closes the window, writes the WAV file asked for.
   virtual void Finish(int exit_status) = 0;
+  // Where the program's sounds go. Nothing is loaded or opened for it before the first
+  // sound is started.
+  virtual SoundOutput& Audio() = 0;
 };
 
 }  // namespace sonoflet

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/codepage.h"
 #include "platform/frontend/front_end.h"
 
 namespace sonoflet {
@@ -114,6 +115,16 @@ std::variant<FrontEndOptions, OptionError> ParseFrontEndOptions(
       if (auto e = needs_value()) return *e;
       if (value.empty()) return OptionError{"--shot needs a file name"};
       options.shot = value;
+    } else if (name == "--audio") {
+      if (auto e = needs_value()) return *e;
+      if (value.empty()) return OptionError{"--audio needs a file name"};
+      // The WAV file is written as the program writes its own files, whose names are
+      // code page 865.
+      if (FileNameFromCp865(Utf8ToCp865(value)) != value) {
+        return OptionError{"--audio needs a file name in the characters of code page 865, not '" +
+                           value + "'"};
+      }
+      options.audio = value;
     } else if (name == "--help") {
       if (auto e = takes_none()) return *e;
       options.help = true;
@@ -132,6 +143,12 @@ std::variant<FrontEndOptions, OptionError> ParseFrontEndOptions(
     return OptionError{"--keys and --keys-file need --ui=headless"};
   }
   if (options.keys || options.keys_file) options.ui = UiKind::kHeadless;
+  if (options.audio) {
+    if (options.ui == UiKind::kAuto) options.ui = UiKind::kHeadless;
+    if (options.ui != UiKind::kHeadless) {
+      return OptionError{"--audio needs --ui=headless (the other front ends play the sound)"};
+    }
+  }
   options.program_arguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i),
                                    arguments.end());
   return options;
@@ -152,6 +169,8 @@ std::string UsageText() {
          "  --clock=HH:MM:SS.hh   fixed time of day (the noise seed is taken from it)\n"
          "  --text-dump=FILE      on exit, write the text screen as UTF-8 text\n"
          "  --shot=FILE.png       on exit, write a PNG of the screen shown last\n"
+         "  --audio=FILE.wav      headless: write every sound the run plays to FILE,\n"
+         "                        a sound every 0.75 s\n"
          "  --help (or -h alone), --version\n"
          "\n"
          "Program arguments:\n"

@@ -1,13 +1,21 @@
 #include "platform/headless/headless_front_end.h"
 
+#include <cstdio>
+
+#include "base/codepage.h"
 #include "base/errors.h"
+#include "platform/files.h"
 #include "platform/frontend/exit_dumps.h"
 
 namespace sonoflet {
 
 HeadlessFrontEnd::HeadlessFrontEnd(Screens screens, std::vector<ScriptItem> script,
-                                   std::optional<TimeOfDay> fixed_clock)
-    : screens_(screens), script_(script.begin(), script.end()), fixed_clock_(fixed_clock) {}
+                                   std::optional<TimeOfDay> fixed_clock,
+                                   std::optional<std::string> audio_file)
+    : screens_(screens),
+      script_(script.begin(), script.end()),
+      fixed_clock_(fixed_clock),
+      audio_file_(std::move(audio_file)) {}
 
 void HeadlessFrontEnd::RunPendingDumps() {
   while (!script_.empty() && (script_.front().kind == ScriptItem::Kind::kShot ||
@@ -55,6 +63,23 @@ bool HeadlessFrontEnd::KeyPressed() {
 
 TimeOfDay HeadlessFrontEnd::Now() {
   return fixed_clock_ ? *fixed_clock_ : SystemTimeOfDay();
+}
+
+SoundOutput& HeadlessFrontEnd::Audio() {
+  if (audio_file_) return timeline_;
+  return silence_;
+}
+
+void HeadlessFrontEnd::Finish(int) {
+  if (finished_ || !audio_file_) return;
+  finished_ = true;
+  try {
+    OutputFile wav(Utf8ToCp865(*audio_file_));
+    wav.WriteBytes(WavFileBytes(LayOutTimeline(timeline_.sounds())));
+    wav.Commit();
+  } catch (const RunTimeError& error) {
+    std::fprintf(stderr, "sonoflet: cannot write %s (%s)\n", audio_file_->c_str(), error.what());
+  }
 }
 
 }  // namespace sonoflet

@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "base/errors.h"
+#include "platform/frontend/loaded_sound_output.h"
 #include "platform/frontend/render.h"
 #include "platform/terminal/fatal_signals.h"
 #include "platform/terminal/key_decoder.h"
@@ -227,9 +228,12 @@ class TerminalFrontEnd : public FrontEnd {
     shown_ = now;
   }
 
+  SoundOutput& Audio() override { return audio_; }
+
   void Finish(int) override {
     if (finished_) return;
     finished_ = true;
+    audio_.Close();
     RestoreTerminal();
   }
 
@@ -403,6 +407,7 @@ class TerminalFrontEnd : public FrontEnd {
   bool hung_up_ = false;
   bool stop_requested_ = false;  // SIGINT or SIGTERM: end as Escape does
   bool finished_ = false;
+  LoadedSoundOutput audio_;
 };
 
 // A terminal mode in which every key press arrives at once, as it is.

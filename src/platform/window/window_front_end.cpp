@@ -15,20 +15,11 @@
 #include "base/codepage.h"
 #include "base/errors.h"
 #include "platform/frontend/render.h"
+#include "platform/window/sdl_allocations.h"
+#include "platform/window/sdl_audio_output.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/window_geometry.h"
 #include "platform/window/window_loader.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SONOFLET_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SONOFLET_LEAK_CHECK 1
-#endif
-#endif
-#ifdef SONOFLET_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace sonoflet {
 namespace {
@@ -169,6 +160,7 @@ class WindowFrontEnd : public FrontEnd {
   void DelayMs(int milliseconds) override;
   void Present() override;
   void Finish(int exit_status) override;
+  SoundOutput& Audio() override { return audio_; }
 
  private:
   // Waits for events for at most `timeout_ms` (-1: until one comes, or the next blink)
@@ -216,6 +208,7 @@ class WindowFrontEnd : public FrontEnd {
   bool blinking_ = false;            // the text screen shown has blinking cells
   bool cursor_blinking_ = false;     // the text screen shown shows its cursor
   Uint32 last_pump_ms_ = 0;
+  SdlAudioOutput audio_;
 };
 
 bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
@@ -555,6 +548,7 @@ void WindowFrontEnd::DropFrames() {
 void WindowFrontEnd::Finish(int) {
   if (finished_) return;
   finished_ = true;
+  audio_.Close();
   CloseWindow();
 }
 

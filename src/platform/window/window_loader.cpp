@@ -1,12 +1,8 @@
 #include "platform/window/window_loader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <vector>
 
-#include "platform/environment.h"
+#include "platform/frontend/module_loader.h"
 
 namespace sonoflet {
 namespace {
@@ -29,33 +25,13 @@ bool DisplayAvailable() {
 
 std::unique_ptr<FrontEnd> OpenWindowFrontEnd(Screens screens, const FrontEndOptions& options,
                                              std::string& error) {
-  // Beside the program in the build tree; when installed, in the library directory
-  // relative to the program, then in the one of the prefix configured at build time.
-  std::vector<std::string> candidates;
-  if (const std::string program = ProgramDirectory(); !program.empty()) {
-    candidates.push_back(program + kModuleName);
-    candidates.push_back(program + SONOFLET_MODULE_DIR_FROM_PROGRAM + "/" + kModuleName);
+  std::string reason;
+  auto open = reinterpret_cast<OpenFunction>(FindModuleEntry(kModuleName, kEntryPoint, reason));
+  if (open == nullptr) {
+    error = "cannot open a window: " + reason + " (use --ui=terminal or --ui=headless)";
+    return nullptr;
   }
-  candidates.push_back(std::string(SONOFLET_MODULE_DIR) + "/" + kModuleName);
-  std::string reasons;
-  for (const std::string& path : candidates) {
-    if (access(path.c_str(), R_OK) != 0) continue;
-    // The module stays loaded for the rest of the run: the front end's code lives in it.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      reasons += std::string("; ") + dlerror();
-      continue;
-    }
-    auto open = reinterpret_cast<OpenFunction>(dlsym(module, kEntryPoint));
-    if (open == nullptr) {
-      reasons += "; " + path + " is not the window module";
-      continue;
-    }
-    return std::unique_ptr<FrontEnd>(open(&screens, &options, &error));
-  }
-  error = std::string("cannot open a window: the window module ") + kModuleName +
-          " is not installed" + reasons + " (use --ui=terminal or --ui=headless)";
-  return nullptr;
+  return std::unique_ptr<FrontEnd>(open(&screens, &options, &error));
 }
 
 }  // namespace sonoflet

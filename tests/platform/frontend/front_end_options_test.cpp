@@ -28,6 +28,8 @@ TEST(FrontEndOptions, OptionsComeFirstAndTheRestIsTheProgramsOwn) {
 
   EXPECT_EQ(Parse({"--", "--5"}).program_arguments, std::vector<std::string>{"--5"});
   EXPECT_EQ(Parse({"--keys=Esc"}).ui, UiKind::kHeadless);
+  EXPECT_EQ(Parse({"--audio=a.wav"}).ui, UiKind::kHeadless);
+  EXPECT_EQ(Parse({"--ui=headless", "--audio=lyd/ø.wav"}).audio, "lyd/ø.wav");
   EXPECT_EQ(Parse({}).ui, UiKind::kAuto);
   EXPECT_EQ(Parse({}).screen_width, 640);
 }
@@ -60,6 +62,10 @@ TEST(FrontEndOptions, BadOptionsAreRefusedWithAMessage) {
       {"--shot="},
       {"--keys=a", "--keys-file=b"},
       {"--ui=window", "--keys=Esc"},
+      {"--audio="},
+      {"--audio"},
+      {"--ui=terminal", "--audio=a.wav"},
+      {"--audio=\xE2\x82\xAC.wav"},  // the euro sign has no code in code page 865
   };
   for (const auto& arguments : bad) {
     auto parsed = ParseFrontEndOptions(arguments);

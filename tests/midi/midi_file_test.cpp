@@ -1,4 +1,4 @@
-#include "session/midi_file.h"
+#include "midi/midi_file.h"
 
 #include <gtest/gtest.h>
 
@@ -86,16 +86,15 @@ TEST(MidiFile, ValuesOutsideTheirRangesAreRangeErrors) {
   }
 }
 
-TEST(MidiFile, CMajorScaleGoesUpAnOctaveAndBackDown) {
-  const std::vector<MidiNote> notes = CMajorScaleUpAndDown(60, 480, 400, 90);
-  const std::vector<int> keys = {60, 62, 64, 65, 67, 69, 71, 72, 71, 69, 67, 65, 64, 62, 60};
-  ASSERT_EQ(notes.size(), keys.size());
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    EXPECT_EQ(notes[i].key, keys[i]) << i;
-    EXPECT_EQ(notes[i].start_ticks, 480 * i) << i;
-    EXPECT_EQ(notes[i].length_ticks, 400u) << i;
-    EXPECT_EQ(notes[i].velocity, 90) << i;
-  }
+TEST(MidiFile, TheTrackEndsTheTailAfterTheLastNoteEnds) {
+  MidiSong song;
+  song.notes = {{60, 100, 0, 10}};
+  song.tail_ticks = 960;
+  const std::vector<uint8_t> bytes = MidiFileBytes(song);
+  const std::vector<uint8_t> last(bytes.end() - 8, bytes.end());
+  const std::vector<uint8_t> expected = {0x80, 60,   64,              // note off at 10
+                                         0x87, 0x40, 0xFF, 0x2F, 0};  // 960 later: the end
+  EXPECT_EQ(last, expected);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "session/midi_file.h"
+#include "midi/midi_file.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,6 @@ constexpr uint8_t kMeta = 0xFF;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kReleaseVelocity = 64;
-// Semitones of the major scale above its key note, up to the octave.
-constexpr std::array<int, 8> kMajorScaleSteps = {0, 2, 4, 5, 7, 9, 11, 12};
 
 void PutBe(std::vector<uint8_t>& out, uint32_t value, int byte_count) {
   for (int shift = 8 * (byte_count - 1); shift >= 0; shift -= 8) {
@@ -91,7 +89,7 @@ std::vector<uint8_t> MidiFileBytes(const MidiSong& song) {
     const uint8_t status = event.is_note_on ? kNoteOn : kNoteOff;
     track.insert(track.end(), {static_cast<uint8_t>(status | channel), event.key, event.velocity});
   }
-  PutVariableLength(track, 0);
+  PutVariableLength(track, song.tail_ticks);
   track.insert(track.end(), {kMeta, kMetaEndOfTrack, 0});
 
   std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
@@ -103,22 +101,6 @@ std::vector<uint8_t> MidiFileBytes(const MidiSong& song) {
   PutBe(file, CheckedNarrow<uint32_t>(track.size(), "MIDI track length"), 4);
   file.insert(file.end(), track.begin(), track.end());
   return file;
-}
-
-std::vector<MidiNote> CMajorScaleUpAndDown(int first_key, uint32_t note_ticks,
-                                           uint32_t sounding_ticks, int velocity) {
-  std::vector<int> keys;
-  for (int step : kMajorScaleSteps) keys.push_back(first_key + step);
-  for (auto step = kMajorScaleSteps.rbegin() + 1; step != kMajorScaleSteps.rend(); ++step) {
-    keys.push_back(first_key + *step);
-  }
-  std::vector<MidiNote> notes;
-  uint32_t start = 0;
-  for (int key : keys) {
-    notes.push_back({key, velocity, start, sounding_ticks});
-    start += note_ticks;
-  }
-  return notes;
 }
 
 }  // namespace sonoflet

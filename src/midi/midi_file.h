@@ -1,7 +1,7 @@
 #pragma once
 // A small standard MIDI file writer: format 0, one track, one tempo, notes on one
-// channel with one program. Enough for the scale the session plays and for the
-// single notes the player tests render.
+// channel with one program. Enough for the scale and the single notes the programs
+// play (songs.h) and for the notes the player tests render.
 
 #include <cstdint>
 #include <vector>
@@ -21,17 +21,15 @@ struct MidiSong {
   int channel = 0;                              // 0..15 (channel 10, the drums, is 9)
   int program = 0;                              // 0..127
   std::vector<MidiNote> notes;
+  // The end of the track comes this long after the last note ends: a player that stops
+  // at the end of the track plays the release of the last notes within it.
+  uint32_t tail_ticks = 0;
 };
 
 // The bytes of the MIDI file: header chunk, then one track with the tempo, the
 // program change and the notes (a note's end comes before a note that starts at the
-// same tick), closed by the end-of-track event. Values outside their ranges raise the
-// range-check error.
+// same tick), closed by the end-of-track event `tail_ticks` after the last event. Values outside
+// their ranges raise the range-check error.
 std::vector<uint8_t> MidiFileBytes(const MidiSong& song);
-
-// The notes of the C major scale from `first_key` up an octave and down again
-// (15 notes), each `note_ticks` long and sounding for `sounding_ticks` of them.
-std::vector<MidiNote> CMajorScaleUpAndDown(int first_key, uint32_t note_ticks,
-                                           uint32_t sounding_ticks, int velocity);
 
 }  // namespace sonoflet
