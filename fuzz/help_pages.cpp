@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   sonoflet::GraphicsScreen graphics(64, 64, false, sonoflet::BitmapFont());
   CountingKeyboard keyboard(static_cast<uint8_t>(data[0] >> 1));
   StillClock clock;
-  sonoflet::Platform platform{text, graphics, keyboard, clock};
+  sonoflet::SilentOutput silence;
+  sonoflet::Platform platform{text, graphics, keyboard, clock, silence};
   const auto language =
       (data[0] & 1) != 0 ? sonoflet::Language::kEnglish : sonoflet::Language::kDanish;
   sonoflet::ShowHelpText(sonoflet::ColourSettings{}, platform, language,
