@@ -1,0 +1,17 @@
+#pragma once
+// The overtone synthesis as the program computed it before its sums went to double
+// precision, kept as the reference that the program's samples must equal.
+
+#include <cstdint>
+#include <vector>
+
+#include "state/generator_settings.h"
+
+namespace sonoflet::testing {
+
+// The samples of an overtone patch as the long-double synthesis made them, before the
+// 16-bit wrap; an empty list or a zero peak gives 0 at every sample.
+std::vector<int32_t> LongDoubleOvertoneSamples(const OvertoneSettings& overtones,
+                                               uint32_t sample_count);
+
+}  // namespace sonoflet::testing
