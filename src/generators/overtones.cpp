@@ -155,6 +155,49 @@ struct SineCosine {
   double cosine = 1.0;
 };
 
+// The second pass of a stepped overtone. The shape takes the phase reduced by the
+// period 6.2831853072, a little more than 2 pi: the reduced phase of a sample n periods
+// on is x - n * 2 pi - n * excess, and its sine that of x turned back by n * excess (at
+// most some 1e-6 radians). The reduced phase itself, which the quarter gate tests, is
+// worked out in double precision: it is off by 1e-10 at most, and a sample so close to
+// a quarter's end that this matters is one in billions.
+struct FormedStepping {
+  double step_radians = 0.0;
+  double phase_offset = 0.0;
+  OvertoneForm form;
+  bool rectified = false;             // v > 400: the absolute value
+  bool negatively_rectified = false;  // v < -400: its negation
+  bool plain = false;                 // none of the above, nor a gate or half-wave
+};
+
+FormedStepping FormedSteppingOf(const OvertoneEntry& entry, const OvertoneForm& form, Real step) {
+  FormedStepping stepping;
+  stepping.step_radians = static_cast<double>(step);
+  stepping.phase_offset = static_cast<double>(entry.phase_offset);
+  stepping.form = form;
+  stepping.rectified = entry.number > 400.0L;
+  stepping.negatively_rectified = entry.number < -400.0L;
+  stepping.plain =
+      !(stepping.rectified || stepping.negatively_rectified || form.quarter_gate || form.half_wave);
+  return stepping;
+}
+
+// The formed value of a plain form, s (1 - turn^2 / 2) - c turn with turn = periods *
+// excess, is summed as s - c (alpha t + beta), where alpha t + beta = x / period *
+// excess (x = step t + offset). periods and x / period differ by less than 2.01, so
+// each value is off by at most (2.01 excess + turn^2 / 2 + 8u (1 + |turn|)) times the
+// stepped sines' bound; the error bound takes that in.
+struct LinearTurn {
+  double per_sample = 0.0;  // alpha
+  double at_zero = 0.0;     // beta
+};
+
+LinearTurn LinearTurnOf(const FormedStepping& stepping) {
+  constexpr double kTurnPerRadian =
+      static_cast<double>(kPeriod - kTwoPi) / static_cast<double>(kPeriod);
+  return {stepping.step_radians * kTurnPerRadian, stepping.phase_offset * kTurnPerRadian};
+}
+
 // What the sums need of an overtone, worked out once per patch.
 struct PreparedOvertone {
   const OvertoneEntry* entry = nullptr;
@@ -166,6 +209,12 @@ struct PreparedOvertone {
   SineCosine plain_turn;
   SineCosine formed_turn;
   OvertoneForm form;
+  FormedStepping stepping;  // of the second pass's stepped sine
+  LinearTurn linear;        // of its turn, for a plain form in the double sums
+  // Whether the phases stay within the stepping range over the whole patch (they grow
+  // with t, so the ends of the patch tell), which spares checking block by block.
+  bool plain_phases_step = false;
+  bool formed_phases_step = false;
   // The power alternates every power_run samples (25, 50 or 100, as its choice looks at
   // t mod 50, 100 or 200), or is constant_power throughout (power_run 0).
   int64_t power_run = 0;
@@ -191,7 +240,11 @@ SineCosine TurnBy(Real step) {
   return {std::sin(step_radians), std::cos(step_radians)};
 }
 
-PreparedList Prepare(const OvertoneSettings& overtones, int count) {
+Real PlainPhase(const PreparedOvertone& overtone, int64_t t);
+Real FormedPhase(const PreparedOvertone& overtone, int64_t t);
+bool PhasesStep(Real start, Real end);
+
+PreparedList Prepare(const OvertoneSettings& overtones, int count, uint32_t sample_count) {
   PreparedList list{};
   for (int j = 1; j <= count; ++j) {
     const OvertoneEntry& entry = overtones.Entry(j);
@@ -204,6 +257,12 @@ PreparedList Prepare(const OvertoneSettings& overtones, int count) {
     prepared.plain_turn = TurnBy(prepared.plain_step);
     prepared.formed_turn = TurnBy(prepared.formed_step);
     prepared.form = OvertoneFormOf(entry.number);
+    prepared.stepping = FormedSteppingOf(entry, prepared.form, prepared.formed_step);
+    prepared.linear = LinearTurnOf(prepared.stepping);
+    prepared.plain_phases_step =
+        PhasesStep(PlainPhase(prepared, 0), PlainPhase(prepared, sample_count));
+    prepared.formed_phases_step =
+        PhasesStep(FormedPhase(prepared, 0), FormedPhase(prepared, sample_count));
     prepared.power_run = PowerRunOf(entry);
     prepared.constant_power = ChoosePower(entry, 0);
     prepared.unit_power =
@@ -260,33 +319,6 @@ bool SteppedForm(const PreparedOvertone& overtone) {
 // holds.
 bool PhasesStep(Real start, Real end) {
   return std::fabs(start) < kLargestReducedPhase && std::fabs(end) < kLargestReducedPhase;
-}
-
-// The second pass of a stepped overtone. The shape takes the phase reduced by the
-// period 6.2831853072, a little more than 2 pi: the reduced phase of a sample n periods
-// on is x - n * 2 pi - n * excess, and its sine that of x turned back by n * excess (at
-// most some 1e-6 radians). The reduced phase itself, which the quarter gate tests, is
-// worked out in double precision: it is off by 1e-10 at most, and a sample so close to
-// a quarter's end that this matters is one in billions.
-struct FormedStepping {
-  double step_radians = 0.0;
-  double phase_offset = 0.0;
-  OvertoneForm form;
-  bool rectified = false;             // v > 400: the absolute value
-  bool negatively_rectified = false;  // v < -400: its negation
-  bool plain = false;                 // none of the above, nor a gate or half-wave
-};
-
-FormedStepping FormedSteppingOf(const PreparedOvertone& overtone, Real step) {
-  FormedStepping stepping;
-  stepping.step_radians = static_cast<double>(step);
-  stepping.phase_offset = static_cast<double>(overtone.entry->phase_offset);
-  stepping.form = overtone.form;
-  stepping.rectified = overtone.entry->number > 400.0L;
-  stepping.negatively_rectified = overtone.entry->number < -400.0L;
-  stepping.plain = !(stepping.rectified || stepping.negatively_rectified ||
-                     overtone.form.quarter_gate || overtone.form.half_wave);
-  return stepping;
 }
 
 // trunc(q) for |q| < 2^51, the value that static_cast<double>(static_cast<int64_t>(q))
@@ -431,28 +463,70 @@ void StepLanes(SineLanes& lanes, uint32_t length) {
   }
 }
 
+// Lanes of the double sums whose terms go into the sums as they are stepped, without
+// their values being kept: those of the plain forms at power 1. Per sample a lane adds
+// w s to its sum and, for the formed sum, w beta c and w alpha c to the linear turn
+// (LinearTurn). One set of lanes serves both sums (an overtone whose two passes step
+// the same sine), one the plain sum, one the formed sum.
+struct SummedLanes {
+  int count = 0;
+  std::array<double, kOvertoneTableSize> sine{};
+  std::array<double, kOvertoneTableSize> cosine{};
+  std::array<double, kOvertoneTableSize> step_sine{};
+  std::array<double, kOvertoneTableSize> step_cosine{};
+  std::array<double, kOvertoneTableSize> weight{};
+  std::array<double, kOvertoneTableSize> weight_at_zero{};
+  std::array<double, kOvertoneTableSize> weight_per_sample{};
+  bool any_at_zero = false;
+};
+
+struct SummedLaneSets {
+  SummedLanes both;
+  SummedLanes plain;
+  SummedLanes formed;
+};
+
 // How an overtone's values are made over a block: from a lane, or sample by sample
 // (no lane) where the phases leave the stepping range or the phase is raised to a
 // power. When both passes step the same sine (a plain or gated overtone, whose two
-// phases agree at the block's start), one lane serves both.
+// phases agree at the block's start), one lane serves both; for the double sums of a
+// plain form at power 1 the lanes are summed as they step.
 struct OvertoneSteps {
   int plain_lane = -1;
   int formed_lane = -1;
+  bool summed = false;
   FormedStepping stepping;
 };
 
+void AddSummedLane(SummedLanes& summed, Real start_phase, const SineCosine& turn,
+                   const PreparedOvertone& overtone);
+
 OvertoneSteps StepsOf(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
-                      SineLanes& lanes) {
+                      SineLanes& lanes, SummedLaneSets* summed) {
   OvertoneSteps steps;
   const Real plain_start = PlainPhase(overtone, first);
   const Real formed_start = FormedPhase(overtone, first);
-  steps.stepping = FormedSteppingOf(overtone, overtone.formed_step);
-  if (PhasesStep(plain_start, PlainPhase(overtone, first + length))) {
-    steps.plain_lane = AddLane(lanes, plain_start, overtone.plain_turn);
+  steps.stepping = overtone.stepping;
+  const bool plain_steps =
+      overtone.plain_phases_step || PhasesStep(plain_start, PlainPhase(overtone, first + length));
+  const bool formed_steps =
+      SteppedForm(overtone) && (overtone.formed_phases_step ||
+                                PhasesStep(formed_start, FormedPhase(overtone, first + length)));
+  const bool shared = plain_steps && formed_steps && plain_start == formed_start &&
+                      overtone.plain_step == overtone.formed_step;
+  if (summed != nullptr && plain_steps && formed_steps && overtone.unit_power &&
+      steps.stepping.plain) {
+    if (shared) {
+      AddSummedLane(summed->both, plain_start, overtone.plain_turn, overtone);
+    } else {
+      AddSummedLane(summed->plain, plain_start, overtone.plain_turn, overtone);
+      AddSummedLane(summed->formed, formed_start, overtone.formed_turn, overtone);
+    }
+    steps.summed = true;
+    return steps;
   }
-  if (SteppedForm(overtone) && PhasesStep(formed_start, FormedPhase(overtone, first + length))) {
-    const bool shared = steps.plain_lane >= 0 && plain_start == formed_start &&
-                        overtone.plain_step == overtone.formed_step;
+  if (plain_steps) steps.plain_lane = AddLane(lanes, plain_start, overtone.plain_turn);
+  if (formed_steps) {
     steps.formed_lane =
         shared ? steps.plain_lane : AddLane(lanes, formed_start, overtone.formed_turn);
   }
@@ -485,14 +559,21 @@ Value Held(Real value, bool& rounded, bool& unfit) {
 }
 
 // The ways of every overtone's values over the block [first, first + length), with
-// their lanes started.
+// their lanes started; summed lanes only where `summed` is given.
 std::array<OvertoneSteps, kOvertoneTableSize> StepsOfBlock(const PreparedList& list, int count,
                                                            uint32_t first, uint32_t length,
-                                                           SineLanes& lanes) {
+                                                           SineLanes& lanes,
+                                                           SummedLaneSets* summed) {
   lanes.count = 0;
+  if (summed != nullptr) {
+    for (SummedLanes* set : {&summed->both, &summed->plain, &summed->formed}) {
+      set->count = 0;
+      set->any_at_zero = false;
+    }
+  }
   std::array<OvertoneSteps, kOvertoneTableSize> steps;
   for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
-    steps[j] = StepsOf(list[j], first, length, lanes);
+    steps[j] = StepsOf(list[j], first, length, lanes, summed);
   }
   return steps;
 }
@@ -604,7 +685,7 @@ void SumBlockExactly(const PreparedList& list, int count, uint32_t first, uint32
   if (plain != nullptr) plain->fill(0.0L);
   if (formed != nullptr) formed->fill(0.0L);
   const std::array<OvertoneSteps, kOvertoneTableSize> steps =
-      StepsOfBlock(list, count, first, length, lanes);
+      StepsOfBlock(list, count, first, length, lanes, nullptr);
   Chunk<Real> plain_values;
   Chunk<Real> formed_values;
   ForEachChunk(first, length, lanes, [&](uint32_t chunk_first, uint32_t chunk_length) {
@@ -801,19 +882,100 @@ bool SteppedAtUnitPower(const PreparedOvertone& overtone, const OvertoneSteps& s
   return overtone.unit_power && step.plain_lane >= 0 && step.formed_lane >= 0;
 }
 
-// The formed value of a plain form, s (1 - turn^2 / 2) - c turn with turn = periods *
-// excess, is summed as s - c (alpha t + beta), where alpha t + beta = x / period *
-// excess (x = step t + offset). periods and x / period differ by less than 2.01, so
-// each value is off by at most (2.01 excess + turn^2 / 2 + 8u (1 + |turn|)) times the
-// stepped sines' bound; the error bound takes that in.
-struct LinearTurn {
-  double per_sample = 0.0;  // alpha
-  double at_zero = 0.0;     // beta
+void AddSummedLane(SummedLanes& summed, Real start_phase, const SineCosine& turn,
+                   const PreparedOvertone& overtone) {
+  const auto at = static_cast<std::size_t>(summed.count++);
+  const SineCosine start = SineCosineOf(start_phase);
+  const auto weight = static_cast<double>(overtone.entry->weight);
+  const LinearTurn& linear = overtone.linear;
+  summed.sine[at] = start.sine;
+  summed.cosine[at] = start.cosine;
+  summed.step_sine[at] = turn.sine;
+  summed.step_cosine[at] = turn.cosine;
+  summed.weight[at] = weight;
+  summed.weight_at_zero[at] = weight * linear.at_zero;
+  summed.weight_per_sample[at] = weight * linear.per_sample;
+  summed.any_at_zero = summed.any_at_zero || linear.at_zero != 0.0;
+}
+
+// The sums of a chunk that a set of summed lanes adds to: w s, and for the formed sum
+// w beta c and w alpha c (kTurns).
+struct SummedTerms {
+  Chunk<double>* values = nullptr;
+  Chunk<double>* at_zero = nullptr;
+  Chunk<double>* turning = nullptr;
 };
 
-LinearTurn LinearTurnOf(const FormedStepping& stepping) {
-  constexpr double kTurnPerRadian = kExcessRadians / kPeriodRadians;
-  return {stepping.step_radians * kTurnPerRadian, stepping.phase_offset * kTurnPerRadian};
+// Adds the summed lanes' terms of the next `length` samples and steps past them, four
+// lanes at a time, their steps independent of each other.
+template <bool kTurns, bool kAtZero>
+void StepAndSumLanes(SummedLanes& lanes, uint32_t length, const SummedTerms& terms) {
+  const auto count = static_cast<std::size_t>(lanes.count);
+  Chunk<double>& values = *terms.values;
+  Chunk<double>& at_zero = *terms.at_zero;
+  Chunk<double>& turning = *terms.turning;
+  std::size_t l = 0;
+  for (; l + 4 <= count; l += 4) {
+    std::array<double, 4> sine{};
+    std::array<double, 4> cosine{};
+    for (std::size_t g = 0; g < 4; ++g) {
+      sine[g] = lanes.sine[l + g];
+      cosine[g] = lanes.cosine[l + g];
+    }
+    for (uint32_t k = 0; k < length; ++k) {
+      double value = 0.0;
+      double zero_part = 0.0;
+      double turn_part = 0.0;
+      for (std::size_t g = 0; g < 4; ++g) {
+        value += lanes.weight[l + g] * sine[g];
+        if constexpr (kAtZero) zero_part += lanes.weight_at_zero[l + g] * cosine[g];
+        if constexpr (kTurns) turn_part += lanes.weight_per_sample[l + g] * cosine[g];
+        const double next = sine[g] * lanes.step_cosine[l + g] + cosine[g] * lanes.step_sine[l + g];
+        cosine[g] = cosine[g] * lanes.step_cosine[l + g] - sine[g] * lanes.step_sine[l + g];
+        sine[g] = next;
+      }
+      values[k] += value;
+      if constexpr (kAtZero) at_zero[k] += zero_part;
+      if constexpr (kTurns) turning[k] += turn_part;
+    }
+    for (std::size_t g = 0; g < 4; ++g) {
+      lanes.sine[l + g] = sine[g];
+      lanes.cosine[l + g] = cosine[g];
+    }
+  }
+  for (; l < count; ++l) {
+    double sine = lanes.sine[l];
+    double cosine = lanes.cosine[l];
+    for (uint32_t k = 0; k < length; ++k) {
+      values[k] += lanes.weight[l] * sine;
+      if constexpr (kAtZero) at_zero[k] += lanes.weight_at_zero[l] * cosine;
+      if constexpr (kTurns) turning[k] += lanes.weight_per_sample[l] * cosine;
+      const double next = sine * lanes.step_cosine[l] + cosine * lanes.step_sine[l];
+      cosine = cosine * lanes.step_cosine[l] - sine * lanes.step_sine[l];
+      sine = next;
+    }
+    lanes.sine[l] = sine;
+    lanes.cosine[l] = cosine;
+  }
+}
+
+// Steps and sums the three sets of summed lanes over the next `length` samples.
+void StepAndSumLaneSets(SummedLaneSets& sets, uint32_t length, Chunk<double>& both,
+                        Chunk<double>& plain, Chunk<double>& formed, Chunk<double>& at_zero,
+                        Chunk<double>& turning) {
+  const SummedTerms both_terms{&both, &at_zero, &turning};
+  const SummedTerms formed_terms{&formed, &at_zero, &turning};
+  if (sets.both.any_at_zero) {
+    StepAndSumLanes<true, true>(sets.both, length, both_terms);
+  } else {
+    StepAndSumLanes<true, false>(sets.both, length, both_terms);
+  }
+  if (sets.formed.any_at_zero) {
+    StepAndSumLanes<true, true>(sets.formed, length, formed_terms);
+  } else {
+    StepAndSumLanes<true, false>(sets.formed, length, formed_terms);
+  }
+  StepAndSumLanes<false, false>(sets.plain, length, {&plain, &at_zero, &turning});
 }
 
 // What the stepped terms of a block add to its error bounds: the sums of their sizes
@@ -830,13 +992,13 @@ SteppedBounds SteppedBoundsOf(const PreparedList& list, int count,
                               uint32_t first, uint32_t length) {
   SteppedBounds bounds;
   for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
-    if (!SteppedAtUnitPower(list[j], steps[j])) continue;
+    if (!steps[j].summed && !SteppedAtUnitPower(list[j], steps[j])) continue;
     const FormedStepping& stepping = steps[j].stepping;
     const double weight = std::fabs(static_cast<double>(list[j].entry->weight));
     const double turn = LargestTurn(stepping, first, length);
     bounds.plain_size += weight * kSteppedSineBound;
     if (stepping.plain) {
-      const LinearTurn linear = LinearTurnOf(stepping);
+      const LinearTurn& linear = list[j].linear;
       const double end = static_cast<double>(first + length);
       bounds.formed_size += weight * kSteppedSineBound *
                             (1.0 + std::fabs(linear.at_zero) + std::fabs(linear.per_sample) * end);
@@ -872,7 +1034,7 @@ void AddSteppedTerms(const PreparedOvertone& overtone, const OvertoneSteps& step
     const auto lane = static_cast<std::size_t>(step.formed_lane);
     const double* sines = lanes.sines[lane].data();
     const double* cosines = lanes.cosines[lane].data();
-    const LinearTurn linear = LinearTurnOf(step.stepping);
+    const LinearTurn& linear = overtone.linear;
     const double weight_at_zero = weight * linear.at_zero;
     const double weight_per_sample = weight * linear.per_sample;
     Chunk<double>& turning = *sums.turning;
@@ -919,16 +1081,19 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   std::vector<FastChunk> chunks(chunk_count);
   auto formed_sums = std::make_unique_for_overwrite<double[]>(sample_count);
   auto lanes = std::make_unique<SineLanes>();
+  auto summed = std::make_unique<SummedLaneSets>();
   double peak_floor = 0.0;  // the peak is at least this
   bool fit = true;
   for (uint32_t block = 0; block < block_count && fit; ++block) {
     const uint32_t first = block * kBlockSamples;
     const uint32_t length = std::min(kBlockSamples, sample_count - first);
     const std::array<OvertoneSteps, kOvertoneTableSize> steps =
-        StepsOfBlock(list, count, first, length, *lanes);
+        StepsOfBlock(list, count, first, length, *lanes, summed.get());
     const SteppedBounds stepped = SteppedBoundsOf(list, count, steps, first, length);
     FastSums plain;
     FastSums formed;
+    Chunk<double> both;
+    Chunk<double> at_zero;
     Chunk<double> turning;
     Chunk<double> plain_values;
     Chunk<double> formed_values;
@@ -936,9 +1101,13 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
     ForEachChunk(first, length, *lanes, [&](uint32_t chunk_first, uint32_t chunk_length) {
       plain = FastSums{};
       formed = FastSums{};
+      both.fill(0.0);
+      at_zero.fill(0.0);
       turning.fill(0.0);
+      StepAndSumLaneSets(*summed, chunk_length, both, plain.sum, formed.sum, at_zero, turning);
       for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
         const PreparedOvertone& overtone = list[j];
+        if (steps[j].summed) continue;
         if (SteppedAtUnitPower(overtone, steps[j])) {
           AddSteppedTerms(overtone, steps[j], *lanes, chunk_first, chunk_length, formed_values,
                           stepped_sums);
@@ -959,8 +1128,9 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
       double largest_plain_size = 0.0;
       double largest_formed_size = 0.0;
       for (uint32_t i = 0; i < chunk_length; ++i) {
-        formed_sums[chunk_first + i] = formed.sum[i] - (time + kChunkTimes[i]) * turning[i];
-        largest_sum = std::max(largest_sum, std::fabs(plain.sum[i]));
+        formed_sums[chunk_first + i] =
+            both[i] + formed.sum[i] - at_zero[i] - (time + kChunkTimes[i]) * turning[i];
+        largest_sum = std::max(largest_sum, std::fabs(both[i] + plain.sum[i]));
         largest_plain_size = std::max(largest_plain_size, plain.size[i]);
         largest_formed_size = std::max(largest_formed_size, formed.size[i]);
       }
@@ -1046,7 +1216,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
 template <typename Emit>
 void EmitSamples(const OvertoneSettings& overtones, uint32_t sample_count, Emit&& emit) {
   const int count = OvertoneCount(overtones);
-  const PreparedList list = Prepare(overtones, count);
+  const PreparedList list = Prepare(overtones, count, sample_count);
   if (EmitFastSamples(list, count, sample_count, emit)) return;
   EmitExactSamples(list, count, sample_count, emit);
 }
