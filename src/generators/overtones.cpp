@@ -906,56 +906,63 @@ struct SummedTerms {
   Chunk<double>* turning = nullptr;
 };
 
-// Adds the summed lanes' terms of the next `length` samples and steps past them, four
-// lanes at a time, their steps independent of each other.
-template <bool kTurns, bool kAtZero>
-void StepAndSumLanes(SummedLanes& lanes, uint32_t length, const SummedTerms& terms) {
-  const auto count = static_cast<std::size_t>(lanes.count);
+// Adds the terms of the lanes first .. first + kGroup - 1 over the next `length`
+// samples and steps past them, the lanes side by side, their steps independent of each
+// other.
+template <std::size_t kGroup, bool kTurns, bool kAtZero>
+void StepAndSumGroup(SummedLanes& lanes, std::size_t first, uint32_t length,
+                     const SummedTerms& terms) {
   Chunk<double>& values = *terms.values;
   Chunk<double>& at_zero = *terms.at_zero;
   Chunk<double>& turning = *terms.turning;
-  std::size_t l = 0;
-  for (; l + 4 <= count; l += 4) {
-    std::array<double, 4> sine{};
-    std::array<double, 4> cosine{};
-    for (std::size_t g = 0; g < 4; ++g) {
-      sine[g] = lanes.sine[l + g];
-      cosine[g] = lanes.cosine[l + g];
-    }
-    for (uint32_t k = 0; k < length; ++k) {
-      double value = 0.0;
-      double zero_part = 0.0;
-      double turn_part = 0.0;
-      for (std::size_t g = 0; g < 4; ++g) {
-        value += lanes.weight[l + g] * sine[g];
-        if constexpr (kAtZero) zero_part += lanes.weight_at_zero[l + g] * cosine[g];
-        if constexpr (kTurns) turn_part += lanes.weight_per_sample[l + g] * cosine[g];
-        const double next = sine[g] * lanes.step_cosine[l + g] + cosine[g] * lanes.step_sine[l + g];
-        cosine[g] = cosine[g] * lanes.step_cosine[l + g] - sine[g] * lanes.step_sine[l + g];
-        sine[g] = next;
-      }
-      values[k] += value;
-      if constexpr (kAtZero) at_zero[k] += zero_part;
-      if constexpr (kTurns) turning[k] += turn_part;
-    }
-    for (std::size_t g = 0; g < 4; ++g) {
-      lanes.sine[l + g] = sine[g];
-      lanes.cosine[l + g] = cosine[g];
-    }
+  std::array<double, kGroup> sine{};
+  std::array<double, kGroup> cosine{};
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    sine[g] = lanes.sine[first + g];
+    cosine[g] = lanes.cosine[first + g];
   }
-  for (; l < count; ++l) {
-    double sine = lanes.sine[l];
-    double cosine = lanes.cosine[l];
-    for (uint32_t k = 0; k < length; ++k) {
-      values[k] += lanes.weight[l] * sine;
-      if constexpr (kAtZero) at_zero[k] += lanes.weight_at_zero[l] * cosine;
-      if constexpr (kTurns) turning[k] += lanes.weight_per_sample[l] * cosine;
-      const double next = sine * lanes.step_cosine[l] + cosine * lanes.step_sine[l];
-      cosine = cosine * lanes.step_cosine[l] - sine * lanes.step_sine[l];
-      sine = next;
+  for (uint32_t k = 0; k < length; ++k) {
+    double value = 0.0;
+    double zero_part = 0.0;
+    double turn_part = 0.0;
+    for (std::size_t g = 0; g < kGroup; ++g) {
+      const std::size_t l = first + g;
+      value += lanes.weight[l] * sine[g];
+      if constexpr (kAtZero) zero_part += lanes.weight_at_zero[l] * cosine[g];
+      if constexpr (kTurns) turn_part += lanes.weight_per_sample[l] * cosine[g];
+      const double next = sine[g] * lanes.step_cosine[l] + cosine[g] * lanes.step_sine[l];
+      cosine[g] = cosine[g] * lanes.step_cosine[l] - sine[g] * lanes.step_sine[l];
+      sine[g] = next;
     }
-    lanes.sine[l] = sine;
-    lanes.cosine[l] = cosine;
+    values[k] += value;
+    if constexpr (kAtZero) at_zero[k] += zero_part;
+    if constexpr (kTurns) turning[k] += turn_part;
+  }
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    lanes.sine[first + g] = sine[g];
+    lanes.cosine[first + g] = cosine[g];
+  }
+}
+
+// Adds the summed lanes' terms of the next `length` samples and steps past them, four
+// lanes at a time and the rest together.
+template <bool kTurns, bool kAtZero>
+void StepAndSumLanes(SummedLanes& lanes, uint32_t length, const SummedTerms& terms) {
+  const auto count = static_cast<std::size_t>(lanes.count);
+  std::size_t l = 0;
+  for (; l + 4 <= count; l += 4) StepAndSumGroup<4, kTurns, kAtZero>(lanes, l, length, terms);
+  switch (count - l) {
+    case 3:
+      StepAndSumGroup<3, kTurns, kAtZero>(lanes, l, length, terms);
+      break;
+    case 2:
+      StepAndSumGroup<2, kTurns, kAtZero>(lanes, l, length, terms);
+      break;
+    case 1:
+      StepAndSumGroup<1, kTurns, kAtZero>(lanes, l, length, terms);
+      break;
+    default:
+      break;
   }
 }
 
