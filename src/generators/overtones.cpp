@@ -240,9 +240,27 @@ SineCosine TurnBy(Real step) {
   return {std::sin(step_radians), std::cos(step_radians)};
 }
 
-Real PlainPhase(const PreparedOvertone& overtone, int64_t t);
-Real FormedPhase(const PreparedOvertone& overtone, int64_t t);
-bool PhasesStep(Real start, Real end);
+// The phase of an overtone in the first pass, which treats every overtone as a sine of
+// its stored number.
+Real PlainPhase(const PreparedOvertone& overtone, int64_t t) {
+  Real x = kPhaseStep * static_cast<Real>(t);
+  if (overtone.entry->number != 0.0L) x *= overtone.plain_multiple;
+  return x + overtone.entry->phase_offset;
+}
+
+// The phase of an overtone in the second pass, before a half-wave form negates it.
+Real FormedPhase(const PreparedOvertone& overtone, int64_t t) {
+  const auto time = static_cast<Real>(t);
+  const Real x = overtone.entry->number != 0.0L ? overtone.formed_multiple * time * kPhaseStep
+                                                : kPhaseStep * time;
+  return x + overtone.entry->phase_offset;
+}
+
+// Whether the phases at a block's ends stay within the range where a stepped sine
+// holds.
+bool PhasesStep(Real start, Real end) {
+  return std::fabs(start) < kLargestReducedPhase && std::fabs(end) < kLargestReducedPhase;
+}
 
 PreparedList Prepare(const OvertoneSettings& overtones, int count, uint32_t sample_count) {
   PreparedList list{};
@@ -271,22 +289,6 @@ PreparedList Prepare(const OvertoneSettings& overtones, int count, uint32_t samp
   return list;
 }
 
-// The phase of an overtone in the first pass, which treats every overtone as a sine of
-// its stored number.
-Real PlainPhase(const PreparedOvertone& overtone, int64_t t) {
-  Real x = kPhaseStep * static_cast<Real>(t);
-  if (overtone.entry->number != 0.0L) x *= overtone.plain_multiple;
-  return x + overtone.entry->phase_offset;
-}
-
-// The phase of an overtone in the second pass, before a half-wave form negates it.
-Real FormedPhase(const PreparedOvertone& overtone, int64_t t) {
-  const auto time = static_cast<Real>(t);
-  const Real x = overtone.entry->number != 0.0L ? overtone.formed_multiple * time * kPhaseStep
-                                                : kPhaseStep * time;
-  return x + overtone.entry->phase_offset;
-}
-
 // The value of one overtone in its form at sample t, before its power, for the second
 // pass.
 Real FormedShape(const PreparedOvertone& overtone, int64_t t) {
@@ -313,12 +315,6 @@ SineCosine SineCosineOf(Real x) {
 bool SteppedForm(const PreparedOvertone& overtone) {
   const OvertoneEntry& entry = *overtone.entry;
   return !(entry.power1 < 0.0L && entry.power2 < 0.0L);
-}
-
-// Whether the phases at a block's ends stay within the range where a stepped sine
-// holds.
-bool PhasesStep(Real start, Real end) {
-  return std::fabs(start) < kLargestReducedPhase && std::fabs(end) < kLargestReducedPhase;
 }
 
 // trunc(q) for |q| < 2^51, the value that static_cast<double>(static_cast<int64_t>(q))
@@ -875,9 +871,10 @@ double LargestTurn(const FormedStepping& stepping, uint32_t first, uint32_t leng
   return (largest / kPeriodRadians + 2.0) * kExcessRadians;
 }
 
-// Whether an overtone's terms over a block take the stepped path of the double sums:
-// both passes from lanes and a power of 1 throughout. Their sizes are then bounded by
-// the lanes' bounds instead of sample by sample.
+// Whether an overtone's terms over a block take a stepped path of the double sums: both
+// passes from lanes and a power of 1 throughout (the plain forms among them are summed
+// lanes). Their sizes are then bounded by the lanes' bounds instead of sample by
+// sample.
 bool SteppedAtUnitPower(const PreparedOvertone& overtone, const OvertoneSteps& step) {
   return overtone.unit_power && step.plain_lane >= 0 && step.formed_lane >= 0;
 }
@@ -1004,7 +1001,7 @@ SteppedBounds SteppedBoundsOf(const PreparedList& list, int count,
     const double weight = std::fabs(static_cast<double>(list[j].entry->weight));
     const double turn = LargestTurn(stepping, first, length);
     bounds.plain_size += weight * kSteppedSineBound;
-    if (stepping.plain) {
+    if (steps[j].summed) {
       const LinearTurn& linear = list[j].linear;
       const double end = static_cast<double>(first + length);
       bounds.formed_size += weight * kSteppedSineBound *
@@ -1020,52 +1017,18 @@ SteppedBounds SteppedBoundsOf(const PreparedList& list, int count,
   return bounds;
 }
 
-// The sums of a chunk that an overtone that SteppedAtUnitPower adds to: plain and
-// formed, and for the plain forms the formed part c alpha, which is multiplied by t
-// once per sample.
-struct SteppedSums {
-  FastSums* plain = nullptr;
-  FastSums* formed = nullptr;
-  Chunk<double>* turning = nullptr;
-};
-
-// FastSums += weight * y for an overtone that SteppedAtUnitPower, in both passes.
+// FastSums += weight * y in both passes for an overtone that SteppedAtUnitPower and is
+// not summed as it steps (a gated, rectified or half-wave form).
 void AddSteppedTerms(const PreparedOvertone& overtone, const OvertoneSteps& step,
                      const SineLanes& lanes, uint32_t chunk_first, uint32_t chunk_length,
-                     Chunk<double>& formed_values, const SteppedSums& sums) {
+                     Chunk<double>& formed_values, FastSums& plain, FastSums& formed) {
   const auto weight = static_cast<double>(overtone.entry->weight);
-  const double* plain_sines = lanes.sines[static_cast<std::size_t>(step.plain_lane)].data();
-  Chunk<double>& plain = sums.plain->sum;
-  Chunk<double>& formed = sums.formed->sum;
-  if (step.stepping.plain) {
-    const auto lane = static_cast<std::size_t>(step.formed_lane);
-    const double* sines = lanes.sines[lane].data();
-    const double* cosines = lanes.cosines[lane].data();
-    const LinearTurn& linear = overtone.linear;
-    const double weight_at_zero = weight * linear.at_zero;
-    const double weight_per_sample = weight * linear.per_sample;
-    Chunk<double>& turning = *sums.turning;
-    if (step.plain_lane == step.formed_lane) {
-      for (uint32_t i = 0; i < chunk_length; ++i) {
-        const double term = weight * sines[i];
-        plain[i] += term;
-        formed[i] += term - weight_at_zero * cosines[i];
-        turning[i] += weight_per_sample * cosines[i];
-      }
-      return;
-    }
-    for (uint32_t i = 0; i < chunk_length; ++i) {
-      plain[i] += weight * plain_sines[i];
-      formed[i] += weight * sines[i] - weight_at_zero * cosines[i];
-      turning[i] += weight_per_sample * cosines[i];
-    }
-    return;
-  }
+  const double* sines = lanes.sines[static_cast<std::size_t>(step.plain_lane)].data();
   FormedStepValues(step.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
                    formed_values.data());
   for (uint32_t i = 0; i < chunk_length; ++i) {
-    plain[i] += weight * plain_sines[i];
-    formed[i] += weight * formed_values[i];
+    plain.sum[i] += weight * sines[i];
+    formed.sum[i] += weight * formed_values[i];
   }
 }
 
@@ -1104,7 +1067,6 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
     Chunk<double> turning;
     Chunk<double> plain_values;
     Chunk<double> formed_values;
-    const SteppedSums stepped_sums{&plain, &formed, &turning};
     ForEachChunk(first, length, *lanes, [&](uint32_t chunk_first, uint32_t chunk_length) {
       plain = FastSums{};
       formed = FastSums{};
@@ -1117,7 +1079,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
         if (steps[j].summed) continue;
         if (SteppedAtUnitPower(overtone, steps[j])) {
           AddSteppedTerms(overtone, steps[j], *lanes, chunk_first, chunk_length, formed_values,
-                          stepped_sums);
+                          plain, formed);
           continue;
         }
         const ChunkValues<double> values = ValuesOfChunk(overtone, steps[j], *lanes, chunk_first,
