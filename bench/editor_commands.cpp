@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/editor.h"
+#include "editor/editor_screen.h"
 #include "platform/key_codes.h"
 #include "support/editor_context.h"
 #include "support/test_platform.h"
@@ -57,6 +58,27 @@ void EditorKey(benchmark::State& bench_state, int samples, Key key) {
     benchmark::ClobberMemory();
   }
 }
+
+// The page redraw alone (the wave area cleared, 200 samples plotted) and the frame of
+// a pass (status area cleared and written, cursor line, marker), without the restoring.
+void PageRedraw(benchmark::State& bench_state) {
+  Session session(30000);
+  ProgramState& s = *session.state;
+  for (auto _ : bench_state) {
+    DrawPage(s.wave, s.editor, s.colours, session.test.graphics, true);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(PageRedraw)->Unit(benchmark::kMicrosecond);
+
+void Frame(benchmark::State& bench_state) {
+  Session session(30000);
+  for (auto _ : bench_state) {
+    DrawEditorFrame(session.context);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(Frame)->Unit(benchmark::kMicrosecond);
 
 void Register() {
   struct Case {

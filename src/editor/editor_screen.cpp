@@ -23,8 +23,9 @@ std::string RightAligned(long long value, std::size_t width) {
   return text;
 }
 
+// The vertical lines x = first_x..last_x from y = 1 to bottom_y, as one fill.
 void VerticalLines(GraphicsScreen& graphics, int first_x, int last_x, int bottom_y) {
-  for (int x = first_x; x <= last_x; ++x) graphics.Line(x, 1, x, bottom_y);
+  graphics.FillColumns(first_x, last_x, 1, bottom_y);
 }
 
 struct HelpText {

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "base/errors.h"
+#include "effects/fast_rounding.h"
 #include "effects/signed_power.h"
 #include "platform/line_input.h"
 #include "platform/screen_text.h"
@@ -143,27 +150,95 @@ Real Multiple(Real number) {
   return a;
 }
 
+// sin and cos of a phase, each to double precision.
+struct SineCosine {
+  double sine = 0.0;
+  double cosine = 1.0;
+};
+
+// The second pass of a stepped overtone. The shape takes the phase reduced by the
+// period 6.2831853072, a little more than 2 pi: the reduced phase of a sample n periods
+// on is x - n * 2 pi - n * excess, and its sine that of x turned back by n * excess (at
+// most some 1e-6 radians). The reduced phase itself, which the quarter gate tests, is
+// worked out in double precision: it is off by 1e-10 at most, and a sample so close to
+// a quarter's end that this matters is one in billions.
+struct FormedStepping {
+  double step_radians = 0.0;
+  double phase_offset = 0.0;
+  OvertoneForm form;
+  bool rectified = false;             // v > 400: the absolute value
+  bool negatively_rectified = false;  // v < -400: its negation
+  bool plain = false;                 // none of the above, nor a gate or half-wave
+};
+
+FormedStepping FormedSteppingOf(const OvertoneEntry& entry, const OvertoneForm& form, Real step) {
+  FormedStepping stepping;
+  stepping.step_radians = static_cast<double>(step);
+  stepping.phase_offset = static_cast<double>(entry.phase_offset);
+  stepping.form = form;
+  stepping.rectified = entry.number > 400.0L;
+  stepping.negatively_rectified = entry.number < -400.0L;
+  stepping.plain =
+      !(stepping.rectified || stepping.negatively_rectified || form.quarter_gate || form.half_wave);
+  return stepping;
+}
+
+// The formed value of a plain form, s (1 - turn^2 / 2) - c turn with turn = periods *
+// excess, is summed as s - c (alpha t + beta), where alpha t + beta = x / period *
+// excess (x = step t + offset). periods and x / period differ by less than 2.01, so
+// each value is off by at most (2.01 excess + turn^2 / 2 + 8u (1 + |turn|)) times the
+// stepped sines' bound; the error bound takes that in.
+struct LinearTurn {
+  double per_sample = 0.0;  // alpha
+  double at_zero = 0.0;     // beta
+};
+
+LinearTurn LinearTurnOf(const FormedStepping& stepping) {
+  constexpr double kTurnPerRadian =
+      static_cast<double>(kPeriod - kTwoPi) / static_cast<double>(kPeriod);
+  return {stepping.step_radians * kTurnPerRadian, stepping.phase_offset * kTurnPerRadian};
+}
+
 // What the sums need of an overtone, worked out once per patch.
 struct PreparedOvertone {
   const OvertoneEntry* entry = nullptr;
   Real plain_multiple = 0.0L;   // |v|, or 1 for v = 0 (the first pass)
   Real formed_multiple = 0.0L;  // v without its form code, or 1 for v = 0
+  // The phase steps of the two passes and the turns by them, for the stepped sines.
+  Real plain_step = 0.0L;
+  Real formed_step = 0.0L;
+  SineCosine plain_turn;
+  SineCosine formed_turn;
   OvertoneForm form;
+  FormedStepping stepping;  // of the second pass's stepped sine
+  LinearTurn linear;        // of its turn, for a plain form in the double sums
+  // Whether the phases stay within the stepping range over the whole patch (they grow
+  // with t, so the ends of the patch tell), which spares checking block by block.
+  bool plain_phases_step = false;
+  bool formed_phases_step = false;
+  // The power alternates every power_run samples (25, 50 or 100, as its choice looks at
+  // t mod 50, 100 or 200), or is constant_power throughout (power_run 0).
+  int64_t power_run = 0;
+  Real constant_power = 0.0L;
+  bool unit_power = false;  // the power is 1 at every sample
 };
+
+// How often the choice of power can change.
+int64_t PowerRunOf(const OvertoneEntry& entry) {
+  const Real p1 = entry.power1;
+  const Real p2 = entry.power2;
+  if (p1 > 0.0L && p2 > 0.0L) return 50;
+  if (p1 > 0.0L && p2 < 0.0L) return 100;
+  if (p1 < 0.0L && p2 > 0.0L) return 25;
+  return 0;
+}
 
 using PreparedList = std::array<PreparedOvertone, kOvertoneTableSize>;
 
-PreparedList Prepare(const OvertoneSettings& overtones, int count) {
-  PreparedList list{};
-  for (int j = 1; j <= count; ++j) {
-    const OvertoneEntry& entry = overtones.Entry(j);
-    PreparedOvertone& prepared = list.at(static_cast<std::size_t>(j - 1));
-    prepared.entry = &entry;
-    prepared.plain_multiple = entry.number != 0.0L ? std::fabs(entry.number) : 1.0L;
-    prepared.formed_multiple = entry.number != 0.0L ? Multiple(entry.number) : 1.0L;
-    prepared.form = OvertoneFormOf(entry.number);
-  }
-  return list;
+// The turn of a stepped sine by its phase step.
+SineCosine TurnBy(Real step) {
+  const auto step_radians = static_cast<double>(step);
+  return {std::sin(step_radians), std::cos(step_radians)};
 }
 
 // The phase of an overtone in the first pass, which treats every overtone as a sine of
@@ -182,28 +257,50 @@ Real FormedPhase(const PreparedOvertone& overtone, int64_t t) {
   return x + overtone.entry->phase_offset;
 }
 
-// The weighted contribution of one overtone in its form, for the second pass.
-Real FormedContribution(const PreparedOvertone& overtone, int64_t t) {
-  const OvertoneEntry& entry = *overtone.entry;
-  const Real power = ChoosePower(entry, t);
-  const Real v = entry.number;
-  Real x = FormedPhase(overtone, t);
-  if (overtone.form.half_wave) x = -x;
-  Real y = OvertoneShape(x, entry, overtone.form);
-  if (v > 400.0L) y = std::fabs(y);
-  if (v < -400.0L) y = -std::fabs(y);
-  if (power != 1.0L) y = SignedPower(y, power);
-  return entry.weight * y;
+// Whether the phases at a block's ends stay within the range where a stepped sine
+// holds.
+bool PhasesStep(Real start, Real end) {
+  return std::fabs(start) < kLargestReducedPhase && std::fabs(end) < kLargestReducedPhase;
 }
 
-constexpr uint32_t kBlockSamples = 256;
-using BlockSums = std::array<Real, kBlockSamples>;
+PreparedList Prepare(const OvertoneSettings& overtones, int count, uint32_t sample_count) {
+  PreparedList list{};
+  for (int j = 1; j <= count; ++j) {
+    const OvertoneEntry& entry = overtones.Entry(j);
+    PreparedOvertone& prepared = list.at(static_cast<std::size_t>(j - 1));
+    prepared.entry = &entry;
+    prepared.plain_multiple = entry.number != 0.0L ? std::fabs(entry.number) : 1.0L;
+    prepared.formed_multiple = entry.number != 0.0L ? Multiple(entry.number) : 1.0L;
+    prepared.plain_step = kPhaseStep * prepared.plain_multiple;
+    prepared.formed_step = prepared.formed_multiple * kPhaseStep;
+    prepared.plain_turn = TurnBy(prepared.plain_step);
+    prepared.formed_turn = TurnBy(prepared.formed_step);
+    prepared.form = OvertoneFormOf(entry.number);
+    prepared.stepping = FormedSteppingOf(entry, prepared.form, prepared.formed_step);
+    prepared.linear = LinearTurnOf(prepared.stepping);
+    prepared.plain_phases_step =
+        PhasesStep(PlainPhase(prepared, 0), PlainPhase(prepared, sample_count));
+    prepared.formed_phases_step =
+        PhasesStep(FormedPhase(prepared, 0), FormedPhase(prepared, sample_count));
+    prepared.power_run = PowerRunOf(entry);
+    prepared.constant_power = ChoosePower(entry, 0);
+    prepared.unit_power =
+        ChoosePower(entry, 0) == 1.0L && ChoosePower(entry, prepared.power_run) == 1.0L;
+  }
+  return list;
+}
 
-// sin and cos of a phase, each to double precision.
-struct SineCosine {
-  double sine = 0.0;
-  double cosine = 1.0;
-};
+// The value of one overtone in its form at sample t, before its power, for the second
+// pass.
+Real FormedShape(const PreparedOvertone& overtone, int64_t t) {
+  const Real v = overtone.entry->number;
+  Real x = FormedPhase(overtone, t);
+  if (overtone.form.half_wave) x = -x;
+  Real y = OvertoneShape(x, *overtone.entry, overtone.form);
+  if (v > 400.0L) y = std::fabs(y);
+  if (v < -400.0L) y = -std::fabs(y);
+  return y;
+}
 
 SineCosine SineCosineOf(Real x) {
   if (!IsFinite(x)) return {0.0, 0.0};
@@ -214,53 +311,6 @@ SineCosine SineCosineOf(Real x) {
   return {std::sin(r), std::cos(r)};
 }
 
-// A sine that advances by a fixed phase step from sample to sample: each step turns
-// the pair (sin, cos) by the step, which costs a few multiplications instead of a
-// sine. Started afresh at every block, its error stays below 1e-13.
-class SineStepper {
- public:
-  SineStepper(Real start_phase, Real step) : now_(SineCosineOf(start_phase)) {
-    const auto step_radians = static_cast<double>(step);
-    step_sine_ = std::sin(step_radians);
-    step_cosine_ = std::cos(step_radians);
-  }
-  double Sine() const { return now_.sine; }
-  double Cosine() const { return now_.cosine; }
-  void Step() {
-    const double sine = now_.sine * step_cosine_ + now_.cosine * step_sine_;
-    now_.cosine = now_.cosine * step_cosine_ - now_.sine * step_sine_;
-    now_.sine = sine;
-  }
-
- private:
-  SineCosine now_;
-  double step_sine_ = 0.0;
-  double step_cosine_ = 1.0;
-};
-
-// The first pass of one overtone over a block.
-void AddPlainBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
-                   BlockSums& sums) {
-  const OvertoneEntry& entry = *overtone.entry;
-  if (!(std::fabs(PlainPhase(overtone, first)) < kLargestReducedPhase &&
-        std::fabs(PlainPhase(overtone, first + length)) < kLargestReducedPhase)) {
-    for (uint32_t i = 0; i < length; ++i) {
-      const auto t = static_cast<int64_t>(first + i);
-      const Real power = ChoosePower(entry, t);
-      const Real s = Sine(PlainPhase(overtone, t));
-      sums[i] += entry.weight * (power == 1.0L ? s : SignedPower(s, power));
-    }
-    return;
-  }
-  const Real step = kPhaseStep * overtone.plain_multiple;
-  SineStepper sine(PlainPhase(overtone, first), step);
-  for (uint32_t i = 0; i < length; ++i, sine.Step()) {
-    const Real power = ChoosePower(entry, static_cast<int64_t>(first + i));
-    const auto s = static_cast<Real>(sine.Sine());
-    sums[i] += entry.weight * (power == 1.0L ? s : SignedPower(s, power));
-  }
-}
-
 // Whether the second pass of an overtone can step its sine: every form but the one
 // whose phase is raised to a power.
 bool SteppedForm(const PreparedOvertone& overtone) {
@@ -268,70 +318,387 @@ bool SteppedForm(const PreparedOvertone& overtone) {
   return !(entry.power1 < 0.0L && entry.power2 < 0.0L);
 }
 
-// The second pass of one overtone over a block.
-void AddFormedBlock(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
-                    BlockSums& sums) {
-  const OvertoneEntry& entry = *overtone.entry;
-  const bool phases_in_range =
-      std::fabs(FormedPhase(overtone, first)) < kLargestReducedPhase &&
-      std::fabs(FormedPhase(overtone, first + length)) < kLargestReducedPhase;
-  if (!SteppedForm(overtone) || !phases_in_range) {
-    for (uint32_t i = 0; i < length; ++i) {
-      sums[i] += FormedContribution(overtone, static_cast<int64_t>(first + i));
-    }
-    return;
+// trunc(q) for |q| < 2^51, the value that static_cast<double>(static_cast<int64_t>(q))
+// has. Adding and taking away 1.5 * 2^52 rounds q to the nearest integer n; where n lies
+// beyond q, away from 0 (n - q has the sign of q), a step of 1 back toward 0 gives the
+// truncation. Unlike the conversion it has no branch, so that many values can go side
+// by side.
+double Truncated(double q) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  const double nearest = (q + kRoundingShift) - kRoundingShift;
+  const double back = (nearest - q) * q > 0.0 ? std::copysign(1.0, q) : 0.0;
+  return nearest - back;
+}
+
+constexpr double kPeriodRadians = static_cast<double>(kPeriod);
+constexpr double kExcessRadians = static_cast<double>(kPeriod - kTwoPi);
+
+// The formed value at sample t of a stepped sine that stands at (sine, cosine) there.
+// The phase of a stepped sine stays below 1e12, so its periods count stays far below
+// 2^51.
+double FormedStepValue(const FormedStepping& stepping, double sine, double cosine, int64_t t) {
+  // The phase before a half-wave form negates it, brought into 0..period.
+  const double x = stepping.step_radians * static_cast<double>(t) + stepping.phase_offset;
+  double periods = Truncated(x * (1.0 / kPeriodRadians));
+  double reduced = x - periods * kPeriodRadians;
+  if (reduced < 0.0) {
+    reduced += kPeriodRadians;
+    periods -= 1.0;
   }
-  // The shape takes the phase reduced by the period 6.2831853072, a little more than
-  // 2 pi: the reduced phase of a sample n periods on is x - n * 2 pi - n * excess, and
-  // its sine that of x turned back by n * excess (at most some 1e-6 radians). The
-  // reduced phase itself, which the quarter gate tests, is worked out in double
-  // precision: it is off by 1e-10 at most, and a sample so close to a quarter's end
-  // that this matters is one in billions.
-  constexpr double kPeriodRadians = static_cast<double>(kPeriod);
-  constexpr double kExcess = static_cast<double>(kPeriod - kTwoPi);
-  const OvertoneForm& form = overtone.form;
-  const Real v = entry.number;
-  const Real step = overtone.formed_multiple * kPhaseStep;
-  SineStepper sine(FormedPhase(overtone, first), step);
-  const auto phase_offset = static_cast<double>(entry.phase_offset);
-  const auto double_step = static_cast<double>(step);
-  for (uint32_t i = 0; i < length; ++i, sine.Step()) {
-    const int64_t t = first + i;
-    // The phase before a half-wave form negates it, brought into 0..period.
-    const double x = double_step * static_cast<double>(t) + phase_offset;
-    auto periods = static_cast<double>(static_cast<int64_t>(x * (1.0 / kPeriodRadians)));
-    double reduced = x - periods * kPeriodRadians;
-    if (reduced < 0.0) {
-      reduced += kPeriodRadians;
-      periods -= 1.0;
+  const OvertoneForm& form = stepping.form;
+  double y = 0.0;
+  const bool gated = form.quarter_gate && ((reduced > 1.5708 && reduced < 3.1416) ||
+                                           (reduced > 4.7124 && reduced < 6.2832));
+  if (!gated) {
+    const double turn = periods * kExcessRadians;
+    y = sine * (1.0 - 0.5 * turn * turn) - cosine * turn;
+  }
+  if (form.half_wave) y = form.negative_half ? std::min(y, 0.0) : std::max(y, 0.0);
+  if (stepping.rectified) y = std::fabs(y);
+  if (stepping.negatively_rectified) y = -std::fabs(y);
+  return y;
+}
+
+// FormedStepValue of a plain form, without branches, so that samples go side by side.
+double PlainFormedStepValue(const FormedStepping& stepping, double sine, double cosine,
+                            double time) {
+  const double x = stepping.step_radians * time + stepping.phase_offset;
+  const double whole = Truncated(x * (1.0 / kPeriodRadians));
+  const double periods = whole - (x - whole * kPeriodRadians < 0.0 ? 1.0 : 0.0);
+  const double turn = periods * kExcessRadians;
+  return sine * (1.0 - 0.5 * turn * turn) - cosine * turn;
+}
+
+// A stepped sine starts afresh at every block of samples; within a block the values
+// are made a chunk at a time.
+constexpr uint32_t kBlockSamples = 256;
+constexpr uint32_t kChunkSamples = 64;
+template <typename Value>
+using Block = std::array<Value, kBlockSamples>;
+template <typename Value>
+using Chunk = std::array<Value, kChunkSamples>;
+
+// 0, 1, 2, ...: the sample numbers within a chunk as doubles, which many samples can
+// add at once (a conversion of the integers cannot).
+constexpr Chunk<double> kChunkTimes = [] {
+  Chunk<double> times{};
+  for (uint32_t i = 0; i < kChunkSamples; ++i) times[i] = i;
+  return times;
+}();
+
+constexpr int kMostLanes = 2 * kOvertoneTableSize;
+
+// The stepped sines of a block, side by side: each sample steps every lane once, so
+// that the steps of different sines overlap instead of waiting for each other. A sine
+// advances by a fixed phase step from sample to sample: each step turns the pair
+// (sin, cos) by the step, which costs a few multiplications instead of a sine. Started
+// afresh at every block, its error stays below 1e-13.
+struct SineLanes {
+  int count = 0;
+  std::array<double, kMostLanes> sine{};
+  std::array<double, kMostLanes> cosine{};
+  std::array<double, kMostLanes> step_sine{};
+  std::array<double, kMostLanes> step_cosine{};
+  // The current chunk's values of each lane.
+  std::array<Chunk<double>, kMostLanes> sines{};
+  std::array<Chunk<double>, kMostLanes> cosines{};
+};
+
+int AddLane(SineLanes& lanes, Real start_phase, const SineCosine& turn) {
+  const int lane = lanes.count++;
+  const auto at = static_cast<std::size_t>(lane);
+  const SineCosine start = SineCosineOf(start_phase);
+  lanes.sine[at] = start.sine;
+  lanes.cosine[at] = start.cosine;
+  lanes.step_sine[at] = turn.sine;
+  lanes.step_cosine[at] = turn.cosine;
+  return lane;
+}
+
+// Records the next `length` values of every lane and steps past them. Four lanes go
+// through the samples together, their steps independent of each other.
+void StepLanes(SineLanes& lanes, uint32_t length) {
+  const auto count = static_cast<std::size_t>(lanes.count);
+  std::size_t l = 0;
+  for (; l + 4 <= count; l += 4) {
+    std::array<double, 4> sine{};
+    std::array<double, 4> cosine{};
+    std::array<double, 4> step_sine{};
+    std::array<double, 4> step_cosine{};
+    for (std::size_t g = 0; g < 4; ++g) {
+      sine[g] = lanes.sine[l + g];
+      cosine[g] = lanes.cosine[l + g];
+      step_sine[g] = lanes.step_sine[l + g];
+      step_cosine[g] = lanes.step_cosine[l + g];
     }
-    Real y = 0.0L;
-    const bool gated = form.quarter_gate && ((reduced > 1.5708 && reduced < 3.1416) ||
-                                             (reduced > 4.7124 && reduced < 6.2832));
-    if (!gated) {
-      const double turn = periods * kExcess;
-      y = static_cast<Real>(sine.Sine() * (1.0 - 0.5 * turn * turn) - sine.Cosine() * turn);
+    for (uint32_t k = 0; k < length; ++k) {
+      for (std::size_t g = 0; g < 4; ++g) {
+        lanes.sines[l + g][k] = sine[g];
+        lanes.cosines[l + g][k] = cosine[g];
+        const double next = sine[g] * step_cosine[g] + cosine[g] * step_sine[g];
+        cosine[g] = cosine[g] * step_cosine[g] - sine[g] * step_sine[g];
+        sine[g] = next;
+      }
     }
-    if (form.half_wave) {
-      y = form.negative_half ? std::min(y, 0.0L) : std::max(y, 0.0L);
+    for (std::size_t g = 0; g < 4; ++g) {
+      lanes.sine[l + g] = sine[g];
+      lanes.cosine[l + g] = cosine[g];
     }
-    if (v > 400.0L) y = std::fabs(y);
-    if (v < -400.0L) y = -std::fabs(y);
-    const Real power = ChoosePower(entry, t);
-    if (power != 1.0L) y = SignedPower(y, power);
-    sums[i] += entry.weight * y;
+  }
+  for (; l < count; ++l) {
+    double sine = lanes.sine[l];
+    double cosine = lanes.cosine[l];
+    for (uint32_t k = 0; k < length; ++k) {
+      lanes.sines[l][k] = sine;
+      lanes.cosines[l][k] = cosine;
+      const double next = sine * lanes.step_cosine[l] + cosine * lanes.step_sine[l];
+      cosine = cosine * lanes.step_cosine[l] - sine * lanes.step_sine[l];
+      sine = next;
+    }
+    lanes.sine[l] = sine;
+    lanes.cosine[l] = cosine;
   }
 }
 
-// The sums of a block of samples, worked out overtone by overtone; each sample still
-// adds its overtones in list order.
-template <typename AddBlock>
-void SumBlock(const PreparedList& list, int count, uint32_t first, uint32_t length,
-              AddBlock&& add_block, BlockSums& sums) {
-  sums.fill(0.0L);
-  for (int j = 0; j < count; ++j) {
-    add_block(list[static_cast<std::size_t>(j)], first, length, sums);
+// Lanes of the double sums whose terms go into the sums as they are stepped, without
+// their values being kept: those of the plain forms at power 1. Per sample a lane adds
+// w s to its sum and, for the formed sum, w beta c and w alpha c to the linear turn
+// (LinearTurn). One set of lanes serves both sums (an overtone whose two passes step
+// the same sine), one the plain sum, one the formed sum.
+struct SummedLanes {
+  int count = 0;
+  std::array<double, kOvertoneTableSize> sine{};
+  std::array<double, kOvertoneTableSize> cosine{};
+  std::array<double, kOvertoneTableSize> step_sine{};
+  std::array<double, kOvertoneTableSize> step_cosine{};
+  std::array<double, kOvertoneTableSize> weight{};
+  std::array<double, kOvertoneTableSize> weight_at_zero{};
+  std::array<double, kOvertoneTableSize> weight_per_sample{};
+  bool any_at_zero = false;
+};
+
+struct SummedLaneSets {
+  SummedLanes both;
+  SummedLanes plain;
+  SummedLanes formed;
+};
+
+// How an overtone's values are made over a block: from a lane, or sample by sample
+// (no lane) where the phases leave the stepping range or the phase is raised to a
+// power. When both passes step the same sine (a plain or gated overtone, whose two
+// phases agree at the block's start), one lane serves both; for the double sums of a
+// plain form at power 1 the lanes are summed as they step.
+struct OvertoneSteps {
+  int plain_lane = -1;
+  int formed_lane = -1;
+  bool summed = false;
+  FormedStepping stepping;
+};
+
+void AddSummedLane(SummedLanes& summed, Real start_phase, const SineCosine& turn,
+                   const PreparedOvertone& overtone);
+
+OvertoneSteps StepsOf(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
+                      SineLanes& lanes, SummedLaneSets* summed) {
+  OvertoneSteps steps;
+  const Real plain_start = PlainPhase(overtone, first);
+  const Real formed_start = FormedPhase(overtone, first);
+  steps.stepping = overtone.stepping;
+  const bool plain_steps =
+      overtone.plain_phases_step || PhasesStep(plain_start, PlainPhase(overtone, first + length));
+  const bool formed_steps =
+      SteppedForm(overtone) && (overtone.formed_phases_step ||
+                                PhasesStep(formed_start, FormedPhase(overtone, first + length)));
+  const bool shared = plain_steps && formed_steps && plain_start == formed_start &&
+                      overtone.plain_step == overtone.formed_step;
+  if (summed != nullptr && plain_steps && formed_steps && overtone.unit_power &&
+      steps.stepping.plain) {
+    if (shared) {
+      AddSummedLane(summed->both, plain_start, overtone.plain_turn, overtone);
+    } else {
+      AddSummedLane(summed->plain, plain_start, overtone.plain_turn, overtone);
+      AddSummedLane(summed->formed, formed_start, overtone.formed_turn, overtone);
+    }
+    steps.summed = true;
+    return steps;
   }
+  if (plain_steps) steps.plain_lane = AddLane(lanes, plain_start, overtone.plain_turn);
+  if (formed_steps) {
+    steps.formed_lane =
+        shared ? steps.plain_lane : AddLane(lanes, formed_start, overtone.formed_turn);
+  }
+  return steps;
+}
+
+// One overtone's values over a chunk, before its power and weight: of its plain sine,
+// which the peak's sum takes, and of its form, which the samples' sum takes. Whatever
+// precision sums them, both passes see the same values. Held as doubles, the few
+// values that are extended-precision sines (of phases beyond the stepping range) are
+// rounded, which the flags tell; `unfit` tells that one of them had no normal double
+// near it.
+template <typename Value>
+struct ChunkValues {
+  const Value* plain = nullptr;
+  const Value* formed = nullptr;
+  bool plain_rounded = false;
+  bool formed_rounded = false;
+  bool unfit = false;
+};
+
+template <typename Value>
+Value Held(Real value, bool& rounded, bool& unfit) {
+  const auto held = static_cast<Value>(value);
+  if (static_cast<Real>(held) != value) {
+    rounded = true;
+    if (!(std::fabs(held) >= std::numeric_limits<double>::min())) unfit = true;
+  }
+  return held;
+}
+
+// The ways of every overtone's values over the block [first, first + length), with
+// their lanes started; summed lanes only where `summed` is given.
+std::array<OvertoneSteps, kOvertoneTableSize> StepsOfBlock(const PreparedList& list, int count,
+                                                           uint32_t first, uint32_t length,
+                                                           SineLanes& lanes,
+                                                           SummedLaneSets* summed) {
+  lanes.count = 0;
+  if (summed != nullptr) {
+    for (SummedLanes* set : {&summed->both, &summed->plain, &summed->formed}) {
+      set->count = 0;
+      set->any_at_zero = false;
+    }
+  }
+  std::array<OvertoneSteps, kOvertoneTableSize> steps;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+    steps[j] = StepsOf(list[j], first, length, lanes, summed);
+  }
+  return steps;
+}
+
+// Steps the lanes through the block [first, first + length) a chunk at a time and
+// calls per_chunk(chunk_first, chunk_length) with each chunk's values in the lanes.
+template <typename PerChunk>
+void ForEachChunk(uint32_t first, uint32_t length, SineLanes& lanes, PerChunk&& per_chunk) {
+  for (uint32_t offset = 0; offset < length; offset += kChunkSamples) {
+    const uint32_t chunk_length = std::min(kChunkSamples, length - offset);
+    StepLanes(lanes, chunk_length);
+    per_chunk(first + offset, chunk_length);
+  }
+}
+
+// The formed values of a lane over a chunk.
+template <typename Value>
+void FormedStepValues(const FormedStepping& stepping, const SineLanes& lanes, int lane,
+                      uint32_t chunk_first, uint32_t chunk_length, Value* formed) {
+  const double* sines = lanes.sines[static_cast<std::size_t>(lane)].data();
+  const double* cosines = lanes.cosines[static_cast<std::size_t>(lane)].data();
+  if (stepping.plain) {
+    const auto time = static_cast<double>(chunk_first);
+    for (uint32_t i = 0; i < chunk_length; ++i) {
+      formed[i] = PlainFormedStepValue(stepping, sines[i], cosines[i], time + kChunkTimes[i]);
+    }
+  } else {
+    for (uint32_t i = 0; i < chunk_length; ++i) {
+      formed[i] = FormedStepValue(stepping, sines[i], cosines[i], chunk_first + i);
+    }
+  }
+}
+
+// One overtone's values over a chunk, from its lanes or sample by sample, in the
+// scratch chunks where they are not a lane's own.
+template <typename Value>
+ChunkValues<Value> ValuesOfChunk(const PreparedOvertone& overtone, const OvertoneSteps& step,
+                                 const SineLanes& lanes, uint32_t chunk_first,
+                                 uint32_t chunk_length, Chunk<Value>& plain, Chunk<Value>& formed) {
+  ChunkValues<Value> values;
+  if (step.plain_lane >= 0) {
+    const Chunk<double>& sines = lanes.sines[static_cast<std::size_t>(step.plain_lane)];
+    if constexpr (std::is_same_v<Value, double>) {
+      values.plain = sines.data();
+    } else {
+      std::copy_n(sines.begin(), chunk_length, plain.begin());
+      values.plain = plain.data();
+    }
+  } else {
+    for (uint32_t i = 0; i < chunk_length; ++i) {
+      plain[i] = Held<Value>(Sine(PlainPhase(overtone, chunk_first + i)), values.plain_rounded,
+                             values.unfit);
+    }
+    values.plain = plain.data();
+  }
+  if (step.formed_lane >= 0) {
+    FormedStepValues(step.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
+                     formed.data());
+  } else {
+    for (uint32_t i = 0; i < chunk_length; ++i) {
+      formed[i] =
+          Held<Value>(FormedShape(overtone, chunk_first + i), values.formed_rounded, values.unfit);
+    }
+  }
+  values.formed = formed.data();
+  return values;
+}
+
+// Calls add_run(begin, end, power) for the runs [begin, end) of the samples
+// first .. first + length - 1 (counted from first) over which the power stays the
+// same.
+template <typename AddRun>
+void ForEachPowerRun(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
+                     AddRun&& add_run) {
+  const int64_t run = overtone.power_run;
+  if (run == 0) {
+    add_run(0u, length, overtone.constant_power);
+    return;
+  }
+  for (uint32_t begin = 0; begin < length;) {
+    const int64_t t = first + begin;
+    const auto end = static_cast<uint32_t>(
+        std::min<int64_t>((t / run + 1) * run - static_cast<int64_t>(first), length));
+    add_run(begin, end, ChoosePower(*overtone.entry, t));
+    begin = end;
+  }
+}
+
+// sums[i] += weight * sign(y) |y|^P for each sample, in extended precision and in each
+// sample's list order: the sums that decide the samples.
+void AddExactTerms(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
+                   const Real* values, Real* sums) {
+  const OvertoneEntry& entry = *overtone.entry;
+  ForEachPowerRun(overtone, first, length, [&](uint32_t begin, uint32_t end, Real power) {
+    if (power == 1.0L) {
+      for (uint32_t i = begin; i < end; ++i) sums[i] += entry.weight * values[i];
+    } else {
+      for (uint32_t i = begin; i < end; ++i)
+        sums[i] += entry.weight * SignedPower(values[i], power);
+    }
+  });
+}
+
+// The plain and formed sums (either may be left out) of the chunks of a block that
+// want(chunk_first) asks for, in extended precision; the other samples keep 0.
+template <typename WantChunk>
+void SumBlockExactly(const PreparedList& list, int count, uint32_t first, uint32_t length,
+                     SineLanes& lanes, Block<Real>* plain, Block<Real>* formed, WantChunk&& want) {
+  if (plain != nullptr) plain->fill(0.0L);
+  if (formed != nullptr) formed->fill(0.0L);
+  const std::array<OvertoneSteps, kOvertoneTableSize> steps =
+      StepsOfBlock(list, count, first, length, lanes, nullptr);
+  Chunk<Real> plain_values;
+  Chunk<Real> formed_values;
+  ForEachChunk(first, length, lanes, [&](uint32_t chunk_first, uint32_t chunk_length) {
+    if (!want(chunk_first)) return;
+    const uint32_t at = chunk_first - first;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+      const ChunkValues<Real> values = ValuesOfChunk(list[j], steps[j], lanes, chunk_first,
+                                                     chunk_length, plain_values, formed_values);
+      if (plain != nullptr) {
+        AddExactTerms(list[j], chunk_first, chunk_length, values.plain, &(*plain)[at]);
+      }
+      if (formed != nullptr) {
+        AddExactTerms(list[j], chunk_first, chunk_length, values.formed, &(*formed)[at]);
+      }
+    }
+  });
 }
 
 // Both passes visit the samples 0..N in blocks.
@@ -350,6 +717,12 @@ void CheckOverflow(Real value) {
   }
 }
 
+// An empty list, or one whose plain sum is 0 everywhere, is a silent patch. (A peak
+// that overflowed has ended the program before: CheckOverflow.)
+bool SilentPeak(Real peak) {
+  return peak == 0.0L || !IsFinite(peak);
+}
+
 // The sample of a sum: the measured peak maps to 32,000. Forms that the plain sum does
 // not measure can pass the peak; they are held to the 16-bit range instead of
 // wrapping.
@@ -359,6 +732,473 @@ int32_t ScaledSample(Real sum, Real peak) {
   // Rounded to even in the program's rounding mode; lrint does not save and restore the
   // floating-point state as the general rounding does, which costs more than the sum.
   return static_cast<int32_t>(std::lrint(std::clamp(scaled, -32768.0L, 32767.0L)));
+}
+
+// Both passes in extended precision: the plain sums give the peak, the formed sums
+// (kept from the same sweep) the samples, handed to emit(sample) in order.
+template <typename Emit>
+void EmitExactSamples(const PreparedList& list, int count, uint32_t sample_count, Emit&& emit) {
+  std::vector<Real> formed_sums(sample_count);
+  auto lanes = std::make_unique<SineLanes>();
+  Block<Real> plain{};
+  Block<Real> formed{};
+  Real peak = 0.0L;
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
+    SumBlockExactly(list, count, first, length, *lanes, &plain, &formed,
+                    [](uint32_t) { return true; });
+    for (uint32_t i = 0; i < length; ++i) {
+      CheckOverflow(plain[i]);
+      CheckOverflow(formed[i]);
+      peak = std::max(peak, std::fabs(plain[i]));
+      formed_sums[first + i] = formed[i];
+    }
+  });
+  const bool silent = SilentPeak(peak);
+  for (uint32_t t = 0; t < sample_count; ++t) {
+    emit(silent ? 0 : ScaledSample(formed_sums[t], peak));
+  }
+}
+
+// ---- the same samples from sums in double precision -----------------------------------
+//
+// Both precisions sum the same values y (the doubles of ChunkValues; the few that are
+// not doubles are rounded to one); only the sums differ. Let a = w y^P be one term (w
+// the weight, P the power, y^P meaning sign(y) |y|^P) and z = P ln|y| (0 when P is 0
+// or 1). The extended sum S adds fl80(w fl80(y^P)) in list order, the double sum S'
+// adds fl64(fl64(w) fl64(y^P)). With u = 2^-53, exp and log within 1 ulp in double
+// precision (and far closer than that in extended) and n <= 25 terms, each computed
+// term lies within (4|z| + 5 + P r) u |a| of a (r = 1 where y was rounded to a double,
+// else 0), and n additions add at most n u sum |a| in either precision, so
+//     |S - S'| <= E = (2n + 32) u sum |a'| (1 + |z| + P r) + (W + 1) 2^-1000,
+// the last part covering terms that underflow (W = sum |w|). An overtone stepped in
+// both passes at power 1 enters sum |a'| as |w| times a bound of its values over the
+// block (kSteppedSineBound, LargestTurn), and its formed values, when plain, are
+// summed with a linear turn whose error is added to E as it is (LinearTurn).
+// The sample is R(S / M * 32000) for the peak M: where the double quotient lies farther
+// than its error from every half, it rounds to the same integer (Decides). Elsewhere,
+// and in the chunks whose plain sums may hold the peak, the sums are taken again in
+// extended precision. Weights and powers beyond what the bound assumes, or a double sum
+// that overflows, leave the whole patch to the extended sums, which keep the overflow
+// behaviour.
+
+constexpr double kDoubleRounding = 0x1p-53;
+constexpr Real kSmallestFastWeight = 0x1p-500L;
+constexpr Real kLargestFastWeight = 0x1p500L;
+constexpr Real kLargestFastPower = 1.0e6L;
+
+// The double sums of a chunk and, per sample, sum |a'| (1 + |z| + P r).
+struct FastSums {
+  Chunk<double> sum{};
+  Chunk<double> size{};
+};
+
+// FastSums += weight * sign(y) |y|^P for each sample.
+void AddFastTerms(const PreparedOvertone& overtone, uint32_t first, uint32_t length,
+                  const double* values, bool rounded, FastSums& sums) {
+  const auto weight = static_cast<double>(overtone.entry->weight);
+  ForEachPowerRun(overtone, first, length, [&](uint32_t begin, uint32_t end, Real power) {
+    if (power == 1.0L) {
+      for (uint32_t i = begin; i < end; ++i) {
+        const double term = weight * values[i];
+        sums.sum[i] += term;
+        sums.size[i] += std::fabs(term);
+      }
+    } else if (power == 0.0L) {
+      for (uint32_t i = begin; i < end; ++i) {
+        const double y = values[i];
+        const double term = y > 0.0 ? weight : y < 0.0 ? -weight : 0.0;
+        sums.sum[i] += term;
+        sums.size[i] += std::fabs(term);
+      }
+    } else {
+      const auto exponent = static_cast<double>(power);
+      const double rounding = rounded ? exponent : 0.0;
+      for (uint32_t i = begin; i < end; ++i) {
+        const double y = values[i];
+        if (y == 0.0) continue;
+        const double z = exponent * std::log(std::fabs(y));
+        const double term = weight * std::copysign(std::exp(z), y);
+        sums.sum[i] += term;
+        sums.size[i] += std::fabs(term) * (1.0 + std::fabs(z) + rounding);
+      }
+    }
+  });
+}
+
+// Whether the bound holds for the list's weights and powers.
+bool FastSumsHold(const PreparedList& list, int count) {
+  if (count == 0) return false;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+    const OvertoneEntry& entry = *list[j].entry;
+    const Real weight = std::fabs(entry.weight);
+    if (!(weight >= kSmallestFastWeight && weight <= kLargestFastWeight)) return false;
+    if (!(std::fabs(entry.power1) <= kLargestFastPower)) return false;
+    if (!(std::fabs(entry.power2) <= kLargestFastPower)) return false;
+  }
+  return true;
+}
+
+// The integer nearest to x, halves to even, for |x| < 2^51.
+double Nearest(double x) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  return (x + kRoundingShift) - kRoundingShift;
+}
+
+// Whether a double quotient d = S' / M * 32000 that lies within `error` of the exact
+// quotient v decides the sample R(v): when d lies more than the error (plus 8u |d| for
+// the quotient's own roundings) away from every half, or beyond +-40,000, where the
+// sample is clipped whatever its rounding. The sample is then DecidedSample(d).
+bool Decides(double scaled, double error) {
+  const double margin = error + 8.0 * kDoubleRounding * std::fabs(scaled);
+  const double clamped = std::clamp(scaled, -40000.0, 40000.0);
+  const double off_half = 0.5 - std::fabs(clamped - Nearest(clamped));
+  return margin < 0.25 && (std::fabs(scaled) >= 40000.0 || off_half > margin);
+}
+
+int32_t DecidedSample(double scaled) {
+  const double clamped = std::clamp(scaled, -40000.0, 40000.0);
+  return static_cast<int32_t>(std::clamp(Nearest(clamped), -32768.0, 32767.0));
+}
+
+// What the sweep of the double sums keeps of a chunk.
+struct FastChunk {
+  double peak_lower = 0.0;    // the largest |plain sum| is at least this
+  double peak_upper = 0.0;    // and at most this
+  double formed_error = 0.0;  // the largest E of its formed sums
+};
+
+// A stepped sine keeps |sin| and |cos| below 1 + 1e-12: the libm start has a norm of
+// at most 1 + 2u, and each of the at most 256 turns grows it by at most 6 u.
+constexpr double kSteppedSineBound = 1.0 + 1e-9;
+
+// The largest |turn| = |periods| excess of a stepped overtone over a block: at most
+// (|x| / period + 2) excess for the largest |x|, which the phase, growing with t, takes
+// at one end of the block.
+double LargestTurn(const FormedStepping& stepping, uint32_t first, uint32_t length) {
+  auto phase = [&](uint32_t t) {
+    return stepping.step_radians * static_cast<double>(t) + stepping.phase_offset;
+  };
+  const double largest = std::max(std::fabs(phase(first)), std::fabs(phase(first + length)));
+  return (largest / kPeriodRadians + 2.0) * kExcessRadians;
+}
+
+// Whether an overtone's terms over a block take a stepped path of the double sums: both
+// passes from lanes and a power of 1 throughout (the plain forms among them are summed
+// lanes). Their sizes are then bounded by the lanes' bounds instead of sample by
+// sample.
+bool SteppedAtUnitPower(const PreparedOvertone& overtone, const OvertoneSteps& step) {
+  return overtone.unit_power && step.plain_lane >= 0 && step.formed_lane >= 0;
+}
+
+void AddSummedLane(SummedLanes& summed, Real start_phase, const SineCosine& turn,
+                   const PreparedOvertone& overtone) {
+  const auto at = static_cast<std::size_t>(summed.count++);
+  const SineCosine start = SineCosineOf(start_phase);
+  const auto weight = static_cast<double>(overtone.entry->weight);
+  const LinearTurn& linear = overtone.linear;
+  summed.sine[at] = start.sine;
+  summed.cosine[at] = start.cosine;
+  summed.step_sine[at] = turn.sine;
+  summed.step_cosine[at] = turn.cosine;
+  summed.weight[at] = weight;
+  summed.weight_at_zero[at] = weight * linear.at_zero;
+  summed.weight_per_sample[at] = weight * linear.per_sample;
+  summed.any_at_zero = summed.any_at_zero || linear.at_zero != 0.0;
+}
+
+// The sums of a chunk that a set of summed lanes adds to: w s, and for the formed sum
+// w beta c and w alpha c (kTurns).
+struct SummedTerms {
+  Chunk<double>* values = nullptr;
+  Chunk<double>* at_zero = nullptr;
+  Chunk<double>* turning = nullptr;
+};
+
+// Adds the terms of the lanes first .. first + kGroup - 1 over the next `length`
+// samples and steps past them, the lanes side by side, their steps independent of each
+// other.
+template <std::size_t kGroup, bool kTurns, bool kAtZero>
+void StepAndSumGroup(SummedLanes& lanes, std::size_t first, uint32_t length,
+                     const SummedTerms& terms) {
+  Chunk<double>& values = *terms.values;
+  Chunk<double>& at_zero = *terms.at_zero;
+  Chunk<double>& turning = *terms.turning;
+  std::array<double, kGroup> sine{};
+  std::array<double, kGroup> cosine{};
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    sine[g] = lanes.sine[first + g];
+    cosine[g] = lanes.cosine[first + g];
+  }
+  for (uint32_t k = 0; k < length; ++k) {
+    double value = 0.0;
+    double zero_part = 0.0;
+    double turn_part = 0.0;
+    for (std::size_t g = 0; g < kGroup; ++g) {
+      const std::size_t l = first + g;
+      value += lanes.weight[l] * sine[g];
+      if constexpr (kAtZero) zero_part += lanes.weight_at_zero[l] * cosine[g];
+      if constexpr (kTurns) turn_part += lanes.weight_per_sample[l] * cosine[g];
+      const double next = sine[g] * lanes.step_cosine[l] + cosine[g] * lanes.step_sine[l];
+      cosine[g] = cosine[g] * lanes.step_cosine[l] - sine[g] * lanes.step_sine[l];
+      sine[g] = next;
+    }
+    values[k] += value;
+    if constexpr (kAtZero) at_zero[k] += zero_part;
+    if constexpr (kTurns) turning[k] += turn_part;
+  }
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    lanes.sine[first + g] = sine[g];
+    lanes.cosine[first + g] = cosine[g];
+  }
+}
+
+// Adds the summed lanes' terms of the next `length` samples and steps past them, four
+// lanes at a time and the rest together.
+template <bool kTurns, bool kAtZero>
+void StepAndSumLanes(SummedLanes& lanes, uint32_t length, const SummedTerms& terms) {
+  const auto count = static_cast<std::size_t>(lanes.count);
+  std::size_t l = 0;
+  for (; l + 4 <= count; l += 4) StepAndSumGroup<4, kTurns, kAtZero>(lanes, l, length, terms);
+  switch (count - l) {
+    case 3:
+      StepAndSumGroup<3, kTurns, kAtZero>(lanes, l, length, terms);
+      break;
+    case 2:
+      StepAndSumGroup<2, kTurns, kAtZero>(lanes, l, length, terms);
+      break;
+    case 1:
+      StepAndSumGroup<1, kTurns, kAtZero>(lanes, l, length, terms);
+      break;
+    default:
+      break;
+  }
+}
+
+// Steps and sums the three sets of summed lanes over the next `length` samples.
+void StepAndSumLaneSets(SummedLaneSets& sets, uint32_t length, Chunk<double>& both,
+                        Chunk<double>& plain, Chunk<double>& formed, Chunk<double>& at_zero,
+                        Chunk<double>& turning) {
+  const SummedTerms both_terms{&both, &at_zero, &turning};
+  const SummedTerms formed_terms{&formed, &at_zero, &turning};
+  if (sets.both.any_at_zero) {
+    StepAndSumLanes<true, true>(sets.both, length, both_terms);
+  } else {
+    StepAndSumLanes<true, false>(sets.both, length, both_terms);
+  }
+  if (sets.formed.any_at_zero) {
+    StepAndSumLanes<true, true>(sets.formed, length, formed_terms);
+  } else {
+    StepAndSumLanes<true, false>(sets.formed, length, formed_terms);
+  }
+  StepAndSumLanes<false, false>(sets.plain, length, {&plain, &at_zero, &turning});
+}
+
+// What the stepped terms of a block add to its error bounds: the sums of their sizes
+// (which the rounding bound multiplies) and, for the formed sums, the part that their
+// linear turns may be off (added as it is).
+struct SteppedBounds {
+  double plain_size = 0.0;
+  double formed_size = 0.0;
+  double formed_slack = 0.0;
+};
+
+SteppedBounds SteppedBoundsOf(const PreparedList& list, int count,
+                              const std::array<OvertoneSteps, kOvertoneTableSize>& steps,
+                              uint32_t first, uint32_t length) {
+  SteppedBounds bounds;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+    if (!steps[j].summed && !SteppedAtUnitPower(list[j], steps[j])) continue;
+    const FormedStepping& stepping = steps[j].stepping;
+    const double weight = std::fabs(static_cast<double>(list[j].entry->weight));
+    const double turn = LargestTurn(stepping, first, length);
+    bounds.plain_size += weight * kSteppedSineBound;
+    if (steps[j].summed) {
+      const LinearTurn& linear = list[j].linear;
+      const double end = static_cast<double>(first + length);
+      bounds.formed_size += weight * kSteppedSineBound *
+                            (1.0 + std::fabs(linear.at_zero) + std::fabs(linear.per_sample) * end);
+      bounds.formed_slack +=
+          1.01 * weight * kSteppedSineBound *
+          (2.01 * kExcessRadians + 0.5 * turn * turn + 8.0 * kDoubleRounding * (1.0 + turn));
+    } else {
+      // |s (1 - turn^2 / 2) - c turn| <= (1 + 1e-12) (1 + |turn| + turn^2).
+      bounds.formed_size += weight * kSteppedSineBound * (1.0 + turn + turn * turn);
+    }
+  }
+  return bounds;
+}
+
+// FastSums += weight * y in both passes for an overtone that SteppedAtUnitPower and is
+// not summed as it steps (a gated, rectified or half-wave form).
+void AddSteppedTerms(const PreparedOvertone& overtone, const OvertoneSteps& step,
+                     const SineLanes& lanes, uint32_t chunk_first, uint32_t chunk_length,
+                     Chunk<double>& formed_values, FastSums& plain, FastSums& formed) {
+  const auto weight = static_cast<double>(overtone.entry->weight);
+  const double* sines = lanes.sines[static_cast<std::size_t>(step.plain_lane)].data();
+  FormedStepValues(step.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
+                   formed_values.data());
+  for (uint32_t i = 0; i < chunk_length; ++i) {
+    plain.sum[i] += weight * sines[i];
+    formed.sum[i] += weight * formed_values[i];
+  }
+}
+
+// The samples from double sums, handed to emit(sample) in order; false, before any
+// sample, when the bound does not cover the list or a double sum overflows.
+template <typename Emit>
+bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count, Emit&& emit) {
+  if (!FastSumsHold(list, count)) return false;
+  double weights = 0.0;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+    weights += std::fabs(static_cast<double>(list[j].entry->weight));
+  }
+  const double error_factor = (2.0 * count + 32.0) * kDoubleRounding;
+  const double error_floor = (weights + 1.0) * 0x1p-1000;
+  auto error_of = [&](double size) { return error_factor * size + error_floor; };
+
+  // One sweep: each overtone's values serve both sums.
+  const uint32_t block_count = (sample_count + kBlockSamples - 1) / kBlockSamples;
+  const uint32_t chunk_count = (sample_count + kChunkSamples - 1) / kChunkSamples;
+  std::vector<FastChunk> chunks(chunk_count);
+  auto formed_sums = std::make_unique_for_overwrite<double[]>(sample_count);
+  auto lanes = std::make_unique<SineLanes>();
+  auto summed = std::make_unique<SummedLaneSets>();
+  double peak_floor = 0.0;  // the peak is at least this
+  bool fit = true;
+  for (uint32_t block = 0; block < block_count && fit; ++block) {
+    const uint32_t first = block * kBlockSamples;
+    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+    const std::array<OvertoneSteps, kOvertoneTableSize> steps =
+        StepsOfBlock(list, count, first, length, *lanes, summed.get());
+    const SteppedBounds stepped = SteppedBoundsOf(list, count, steps, first, length);
+    FastSums plain;
+    FastSums formed;
+    Chunk<double> both;
+    Chunk<double> at_zero;
+    Chunk<double> turning;
+    Chunk<double> plain_values;
+    Chunk<double> formed_values;
+    ForEachChunk(first, length, *lanes, [&](uint32_t chunk_first, uint32_t chunk_length) {
+      plain = FastSums{};
+      formed = FastSums{};
+      both.fill(0.0);
+      at_zero.fill(0.0);
+      turning.fill(0.0);
+      StepAndSumLaneSets(*summed, chunk_length, both, plain.sum, formed.sum, at_zero, turning);
+      for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+        const PreparedOvertone& overtone = list[j];
+        if (steps[j].summed) continue;
+        if (SteppedAtUnitPower(overtone, steps[j])) {
+          AddSteppedTerms(overtone, steps[j], *lanes, chunk_first, chunk_length, formed_values,
+                          plain, formed);
+          continue;
+        }
+        const ChunkValues<double> values = ValuesOfChunk(overtone, steps[j], *lanes, chunk_first,
+                                                         chunk_length, plain_values, formed_values);
+        fit = fit && !values.unfit;
+        AddFastTerms(overtone, chunk_first, chunk_length, values.plain, values.plain_rounded,
+                     plain);
+        AddFastTerms(overtone, chunk_first, chunk_length, values.formed, values.formed_rounded,
+                     formed);
+      }
+      // The chunk's bounds from its largest sum and sizes: |S| - E and |S| + E of each
+      // sample lie within max|S| -+ max E.
+      const auto time = static_cast<double>(chunk_first);
+      double largest_sum = 0.0;
+      double largest_plain_size = 0.0;
+      double largest_formed_size = 0.0;
+      for (uint32_t i = 0; i < chunk_length; ++i) {
+        formed_sums[chunk_first + i] =
+            both[i] + formed.sum[i] - at_zero[i] - (time + kChunkTimes[i]) * turning[i];
+        largest_sum = std::max(largest_sum, std::fabs(both[i] + plain.sum[i]));
+        largest_plain_size = std::max(largest_plain_size, plain.size[i]);
+        largest_formed_size = std::max(largest_formed_size, formed.size[i]);
+      }
+      // A sum that overflowed has a size that overflowed with it.
+      const double plain_error = error_of(largest_plain_size + stepped.plain_size);
+      const double formed_error =
+          error_of(largest_formed_size + stepped.formed_size) + stepped.formed_slack;
+      fit = fit && std::isfinite(plain_error) && std::isfinite(formed_error);
+      FastChunk& fast = chunks[chunk_first / kChunkSamples];
+      fast.peak_lower = largest_sum - plain_error;
+      fast.peak_upper = largest_sum + plain_error;
+      fast.formed_error = formed_error;
+      peak_floor = std::max(peak_floor, fast.peak_lower);
+    });
+  }
+  if (!fit) return false;
+
+  // The peak as the extended sums have it: only a chunk whose plain sums may come up to
+  // the peak can hold it.
+  auto may_hold_peak = [&](uint32_t chunk_first) {
+    return chunks[chunk_first / kChunkSamples].peak_upper >= peak_floor;
+  };
+  Block<Real> exact{};
+  Real peak = 0.0L;
+  for (uint32_t block = 0; block < block_count; ++block) {
+    const uint32_t first = block * kBlockSamples;
+    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+    bool wanted = false;
+    for (uint32_t at = 0; at < length; at += kChunkSamples)
+      wanted = wanted || may_hold_peak(first + at);
+    if (!wanted) continue;
+    SumBlockExactly(list, count, first, length, *lanes, &exact, nullptr, may_hold_peak);
+    for (uint32_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(exact[i]));
+  }
+  if (SilentPeak(peak)) {
+    for (uint32_t t = 0; t < sample_count; ++t) emit(0);
+    return true;
+  }
+
+  // The samples, where the double sums decide them; the other chunks of a block are
+  // summed again in extended precision.
+  const auto fast_peak = static_cast<double>(peak);
+  const bool peak_fits = fast_peak >= 0x1p-900;
+  const double scale = peak_fits ? static_cast<double>(kPeakSample / peak) : 0.0;
+  Block<int32_t> samples{};
+  for (uint32_t block = 0; block < block_count; ++block) {
+    const uint32_t first = block * kBlockSamples;
+    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+    auto error_at = [&](uint32_t t) {
+      return peak_fits ? chunks[t / kChunkSamples].formed_error * scale * 1.01 : 1.0;
+    };
+    int undecided = 0;
+    for (uint32_t at = 0; at < length; at += kChunkSamples) {
+      const double error = error_at(first + at);
+      const uint32_t end = std::min(at + kChunkSamples, length);
+      for (uint32_t i = at; i < end; ++i) {
+        const double scaled = formed_sums[first + i] * scale;
+        undecided |= Decides(scaled, error) ? 0 : 1;
+        samples[i] = DecidedSample(scaled);
+      }
+    }
+    if (undecided != 0) {
+      auto undecided_in = [&](uint32_t chunk_first) {
+        const uint32_t end = std::min(chunk_first + kChunkSamples, first + length);
+        for (uint32_t t = chunk_first; t < end; ++t) {
+          if (!Decides(formed_sums[t] * scale, error_at(t))) return true;
+        }
+        return false;
+      };
+      SumBlockExactly(list, count, first, length, *lanes, nullptr, &exact, undecided_in);
+      for (uint32_t i = 0; i < length; ++i) {
+        if (!Decides(formed_sums[first + i] * scale, error_at(first + i))) {
+          samples[i] = ScaledSample(exact[i], peak);
+        }
+      }
+    }
+    for (uint32_t i = 0; i < length; ++i) emit(samples[i]);
+  }
+  return true;
+}
+
+// The samples of the patch, handed to emit(sample) in order.
+template <typename Emit>
+void EmitSamples(const OvertoneSettings& overtones, uint32_t sample_count, Emit&& emit) {
+  const int count = OvertoneCount(overtones);
+  const PreparedList list = Prepare(overtones, count, sample_count);
+  if (EmitFastSamples(list, count, sample_count, emit)) return;
+  EmitExactSamples(list, count, sample_count, emit);
 }
 
 }  // namespace
@@ -453,30 +1293,16 @@ Real OvertoneShape(Real x, const OvertoneEntry& entry, const OvertoneForm& form)
   return s > 0.0L ? s : 0.0L;
 }
 
+std::vector<int32_t> OvertoneSamples(const OvertoneSettings& overtones, uint32_t sample_count) {
+  std::vector<int32_t> samples;
+  samples.reserve(sample_count);
+  EmitSamples(overtones, sample_count, [&](int32_t sample) { samples.push_back(sample); });
+  return samples;
+}
+
 void SynthesizeOvertones(const OvertoneSettings& overtones, uint32_t sample_count,
                          SampleWriter& writer, GraphicsScreen& graphics, Language language) {
-  const int count = OvertoneCount(overtones);
-  const PreparedList list = Prepare(overtones, count);
-
-  BlockSums sums{};
-  Real peak = 0.0L;
-  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
-    SumBlock(list, count, first, length, AddPlainBlock, sums);
-    for (uint32_t i = 0; i < length; ++i) {
-      CheckOverflow(sums[i]);
-      peak = std::max(peak, std::fabs(sums[i]));
-    }
-  });
-  // An empty list, or one whose plain sum is 0 everywhere, is a silent patch.
-  const bool silent = peak == 0.0L;
-  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
-    SumBlock(list, count, first, length, AddFormedBlock, sums);
-    for (uint32_t i = 0; i < length; ++i) {
-      CheckOverflow(sums[i]);
-      writer.Put(silent ? 0 : ScaledSample(sums[i], peak));
-    }
-  });
-
+  EmitSamples(overtones, sample_count, [&](int32_t sample) { writer.Put(sample); });
   graphics.OutTextXY(4, 4, kPressAKey.In(language));
 }
 

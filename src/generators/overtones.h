@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "patchfile/sample_output.h"
 #include "platform/platform.h"
@@ -14,7 +15,11 @@ namespace sonoflet {
 
 // The overtone dialogue; fills the table (weights were cleared by the caller).
 void EnterOvertones(OvertoneSettings& overtones, Language language, Platform& platform);
-// Writes `sample_count` samples, then shows the key prompt on the graphics screen.
+// The `sample_count` samples of the patch, before the 16-bit wrap: the sum of the
+// overtones in their forms, scaled so that the peak of their plain sum is 32,000.
+std::vector<int32_t> OvertoneSamples(const OvertoneSettings& overtones, uint32_t sample_count);
+// Writes the samples of OvertoneSamples, then shows the key prompt on the graphics
+// screen.
 void SynthesizeOvertones(const OvertoneSettings& overtones, uint32_t sample_count,
                          SampleWriter& writer, GraphicsScreen& graphics, Language language);
 

@@ -64,6 +64,28 @@ void GraphicsScreen::Line(int x1, int y1, int x2, int y2) {
   ++revision_;
 }
 
+void GraphicsScreen::FillColumns(int x1, int x2, int y1, int y2) {
+  if (!open_ || x1 > x2) return;
+  const int top_y = std::min(y1, y2);
+  const int bottom_y = std::max(y1, y2);
+  DropTextsUnder(x1, top_y, x2, bottom_y);
+  const int left = std::max(0, x1);
+  const int right = std::min(width_ - 1, x2);
+  const int top = std::max(0, top_y);
+  const int bottom = std::min(height_ - 1, bottom_y);
+  if (left <= right && top <= bottom) {
+    // Row by row: each row of the box is one run of bytes.
+    const auto stride = static_cast<std::size_t>(width_);
+    const auto run = static_cast<std::size_t>(right - left + 1);
+    uint8_t* row =
+        pixels_.data() + static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(left);
+    for (int y = top; y <= bottom; ++y, row += stride) {
+      std::fill_n(row, run, static_cast<uint8_t>(colour_));
+    }
+  }
+  ++revision_;
+}
+
 void GraphicsScreen::PutPixel(int x, int y, int colour) {
   if (!open_) return;
   DropTextsUnder(x, y, x, y);

@@ -44,6 +44,10 @@ class GraphicsScreen {
 
   // All drawing is clipped at the edges.
   void Line(int x1, int y1, int x2, int y2);
+  // Fills the columns x1..x2 from y1 to y2 (both ends included, y1 > y2 allowed) in the
+  // current colour: what the vertical lines (x, y1)-(x, y2) for x = x1..x2 would draw,
+  // the texts they cover dropped too; nothing when x1 > x2.
+  void FillColumns(int x1, int x2, int y1, int y2);
   void PutPixel(int x, int y, int colour);
   // Text in the 8x8 font with its top-left corner at (x, y), in the current colour.
   void OutTextXY(int x, int y, std::string_view cp865);

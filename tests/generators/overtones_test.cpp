@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "base/errors.h"
 #include "base/little_endian.h"
 #include "effects/signed_power.h"
+#include "generators/overtones_long_double.h"
 #include "patchfile/patch_header.h"
 #include "state/program_state.h"
 #include "support/golden.h"
@@ -366,6 +370,155 @@ TEST(OvertoneSynthesis, LongPatchOfEveryFormMatchesTheSampleBySampleSum) {
     const long double fraction = expected - std::floor(expected);
     const long double tolerance = std::fabs(fraction - 0.5L) < 1e-6L ? 1.0L : 0.0L;
     ASSERT_LE(std::fabs(samples[t] - std::nearbyint(expected)), tolerance) << "t=" << t;
+  }
+}
+
+// ---- the samples against the long-double synthesis ------------------------------------
+
+// The first sample where the program differs from the long-double synthesis, as text.
+std::string FirstDifference(const OvertoneSettings& overtones, uint32_t sample_count) {
+  const std::optional<std::vector<int32_t>> want =
+      testing::LongDoubleOvertoneSamples(overtones, sample_count);
+  std::vector<int32_t> got;
+  try {
+    got = OvertoneSamples(overtones, sample_count);
+  } catch (const RunTimeError& error) {
+    if (error.number() != ErrorNumber::kFloatOverflow) throw;
+    return want ? "an overflow, want samples" : "";
+  }
+  if (!want) return "samples, want an overflow";
+  if (got.size() != want->size()) {
+    return std::to_string(got.size()) + " samples, want " + std::to_string(want->size());
+  }
+  for (std::size_t t = 0; t < got.size(); ++t) {
+    if (got[t] != (*want)[t]) {
+      return "sample " + std::to_string(t) + ": " + std::to_string(got[t]) + ", want " +
+             std::to_string((*want)[t]);
+    }
+  }
+  return "";
+}
+
+std::string Describe(const OvertoneSettings& overtones) {
+  std::string text;
+  for (const OvertoneEntry& e : overtones.table) {
+    if (e.weight == 0.0L) break;
+    char row[160];
+    std::snprintf(row, sizeof row, "{%.21Lg %.21Lg %.21Lg %.21Lg %.21Lg} ", e.number, e.weight,
+                  e.power1, e.power2, e.phase_offset);
+    text += row;
+  }
+  return text;
+}
+
+OvertoneSettings Settings(const std::vector<OvertoneEntry>& entries) {
+  OvertoneSettings settings;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    settings.Entry(static_cast<int>(k) + 1) = entries[k];
+  }
+  return settings;
+}
+
+// The weight w of a second square wave beside one of weight 1 for which
+// 32000 (1 - w) / (1 + w) = 31999.5 + above.
+Real NearHalfWeight(Real above) {
+  return (0.5L - above) / (63999.5L + above);
+}
+
+// Lists built to meet the places where double sums cannot decide a sample by
+// themselves, and lists beyond what double sums can hold.
+TEST(OvertoneSynthesis, EdgeListsGiveTheLongDoubleSamples) {
+  struct Case {
+    const char* label;
+    std::vector<OvertoneEntry> entries;
+    Real length;
+  };
+  const Real percent = 3.14159265L / 50;
+  const std::vector<Case> cases = {
+      // Square waves (power 0) whose scaled sums lie at halves: 32000 (1 - w) / (1 + w)
+      // is 31999.5 for the first w, and a little more or less than that for the others,
+      // by less than the double sums' error.
+      {"halves", {{1, 1, 0, 0, 0}, {2, 0.5L / 63999.5L, 0, 0, 0}}, 150},
+      {"halves, other sign", {{1, -1, 0, 0, 0}, {3, -0.5L / 63999.5L, 0, 0, 0}}, 20},
+      {"above a half", {{1, 1, 0, 0, 0}, {2, NearHalfWeight(1e-13L), 0, 0, 0}}, 1},
+      {"below a half", {{1, 1, 0, 0, 0}, {2, NearHalfWeight(-1e-13L), 0, 0, 0}}, 1},
+      {"further above", {{1, 1, 0, 0, 0}, {3, NearHalfWeight(4e-13L), 0, 0, 0}}, 1},
+      {"further below", {{1, 1, 0, 0, 0}, {3, NearHalfWeight(-4e-13L), 0, 0, 0}}, 1},
+      // Every sample of a square wave reaches the peak.
+      {"square", {{1, 1, 0, 0, 0}}, 150},
+      {"square of two", {{1, 1, 0, 0, 0}, {2, 1, 0, 0, 0}}, 150},
+      // The plain sums nearly cancel: a tiny peak magnifies every error of the sums.
+      {"tiny peak", {{-1, 1, 1, 1, 0}, {1, -0.99L, 1, 1, 0}}, 150},
+      {"tinier peak", {{-1, 1, 1, 1, 0}, {1, -0.999999999L, 1, 1, 0}}, 150},
+      {"cancelling", {{1, 1, 1, 1, 0}, {1, -1, 1, 1, 0}}, 150},
+      // Weights and powers beyond the double sums' range, sums that overflow.
+      {"huge weights", {{1, 1e300L, 1, 1, 0}, {2, 1e300L, 1, 1, 0}}, 10},
+      {"weights beyond double", {{1, 1e4000L, 1, 1, 0}, {3, -1e4000L, 2, 2, 0}}, 10},
+      {"overflowing sum", {{1, 1e4932L, 1, 1, 0}, {1, 1e4932L, 1, 1, 0}}, 10},
+      {"tiny weights", {{1, 1e-300L, 1, 1, 0}, {2, 1e-4000L, 1, 1, 0}}, 10},
+      {"huge power", {{1, 1, 5000, 5000, 0}, {2, 0.5L, 1, 1, 0}}, 10},
+      {"large power", {{1, 1, 999999, 2, 0}, {2, 0.5L, 1, 1, 0}}, 10},
+      // Phases beyond the stepping range: extended-precision sines, alone and powered.
+      {"huge numbers",
+       {{1e12L, 1, 1, 1, 0}, {-2e13L, 0.5L, 1.5L, 1.5L, 0}, {1, 0.3L, 1, 1, 0}},
+       10},
+      {"phase raised high", {{1, 1, -30, -1, 0}, {3, 0.5L, -9, -0.5L, 0}}, 10},
+      // Large multiples: the turned-back sine passes 1, and its power overflows.
+      {"large multiple", {{5e8L, 1, 1, 1, 0}, {1, 0.5L, 1, 1, 0}}, 150},
+      {"large multiple powered", {{5e8L, 1, 1e6L, 1e6L, 0}, {1, 0.5L, 1, 1, 0}}, 150},
+      {"every form, offsets",
+       {{3, 1, 2, 3, 10 * percent},
+        {-2, 0.4L, 2, -3, -30 * percent},
+        {403, 0.3L, -2, 3, 0},
+        {-405, 0.2L, 0.5L, 0.5L, 0},
+        {807, 0.25L, 1, 1, 5 * percent},
+        {-809, 0.25L, -2, -3, 0},
+        {-400, 0.1L, 1, 1, 0},
+        {0, 0.1L, 0, 2, 0}},
+       150},
+  };
+  for (const Case& c : cases) {
+    const OvertoneSettings overtones = Settings(c.entries);
+    const uint32_t samples = PlanPatch(MenuChoice::kOvertones, c.length).generated_samples;
+    EXPECT_EQ(FirstDifference(overtones, samples), "") << c.label;
+  }
+}
+
+// Random lists as the dialogue stores them: numbers of every form, weights, offsets,
+// powers and lengths 0..150. SONOFLET_OVERTONE_SWEEP sets the number of lists.
+TEST(OvertoneSynthesis, RandomListsGiveTheLongDoubleSamples) {
+  const char* const kPrefixes[] = {"", "", "", "-", "=", ">", ">-", "<", "<-"};
+  const char* const kOddNumbers[] = {"0",   "2.5",  "0.75", "123.5", "399", "400",
+                                     "500", "9999", "1E1",  "x",     "3 "};
+  const char* const kFactors[] = {"", "1", "0.5", "-0.3", "2", "1e-3", "1000", "-1", "0.001"};
+  const char* const kOffsets[] = {"", "", "0", "25", "-10", "33", "100", "250", "12.5", "-150"};
+  const char* const kPowers[] = {"",    "",       "1",     "2",         "0.5", "1.5",
+                                 "2 3", "2 -3",   "-2 3",  "-2 -3",     "-2",  "0",
+                                 "2 ",  "3 -0.7", "0.3 2", "-1.5 -0.7", "7",   "0.1"};
+  std::mt19937_64 random(20240515);
+  auto pick = [&](const auto& choices) {
+    return choices[random() % (sizeof choices / sizeof choices[0])];
+  };
+  const char* const sweep = std::getenv("SONOFLET_OVERTONE_SWEEP");
+  const long lists = sweep != nullptr ? std::atol(sweep) : 80;
+  for (long k = 0; k < lists; ++k) {
+    OvertoneSettings overtones;
+    const int count = 1 + static_cast<int>(random() % 22);
+    for (int j = 1; j <= count; ++j) {
+      std::string number = random() % 8 == 0
+                               ? pick(kOddNumbers)
+                               : std::to_string(1 + random() % (random() % 2 ? 30 : 400));
+      std::string factor =
+          random() % 3 == 0 ? std::to_string(1.0 / j).substr(0, 7) : pick(kFactors);
+      overtones.Entry(j) =
+          TakeOvertoneAnswer(pick(kPrefixes) + number, factor, pick(kOffsets), pick(kPowers));
+    }
+    const Real length = random() % 4 == 0 ? static_cast<Real>(random() % 301) / 2.0L
+                                          : static_cast<Real>(random() % 151);
+    const uint32_t samples = PlanPatch(MenuChoice::kOvertones, length).generated_samples;
+    const std::string difference = FirstDifference(overtones, samples);
+    ASSERT_EQ(difference, "") << "list " << k << ", " << samples
+                              << " samples: " << Describe(overtones);
   }
 }
 

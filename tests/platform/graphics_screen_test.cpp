@@ -62,5 +62,58 @@ TEST(GraphicsScreen, TextsAreKeptUntilDrawnOver) {
   EXPECT_TRUE(screen.Texts().empty());
 }
 
+// A filled box is the vertical lines it stands for, pixel for pixel and in the texts
+// they leave: inside and across the edges, upside down, empty, and over kept texts.
+TEST(GraphicsScreen, FilledColumnsAreTheirVerticalLines) {
+  struct Box {
+    int x1, x2, y1, y2;
+  };
+  const Box boxes[] = {
+      {1, 425, 1, 479},      // the editor's wave area
+      {430, 639, 1, 89},     // its status lines
+      {500, 639, 1, 99},     // its key help, across the status texts
+      {-5, 3, 470, 500},     // beyond the left and bottom edges
+      {630, 700, -10, 2},    // beyond the right and top edges
+      {200, 210, 300, 100},  // upside down
+      {50, 49, 1, 479},      // no column
+      {700, 800, 1, 10},     // entirely off the screen
+      {440, 440, 12, 12},    // one pixel, on a text
+  };
+  auto prepared = [] {
+    GraphicsScreen screen(640, 480, true, testing::TestFont8x8());
+    screen.Open();
+    for (int k = 0; k < 40; ++k) {
+      screen.SetColour(k % 16);
+      screen.Line(k * 16, 0, 639 - k * 7, 479);
+    }
+    screen.SetColour(11);
+    screen.OutTextXY(430, 10, "x   :   100");
+    screen.OutTextXY(430, 95, "INS/DEL : -> up/down");
+    screen.OutTextXY(4, 238, "->");
+    screen.OutTextXY(100, 470, "bottom");
+    screen.OutTextXY(620, 0, "edge");
+    screen.SetColour(5);
+    return screen;
+  };
+  for (const Box& box : boxes) {
+    GraphicsScreen filled = prepared();
+    GraphicsScreen lined = prepared();
+    filled.FillColumns(box.x1, box.x2, box.y1, box.y2);
+    for (int x = box.x1; x <= box.x2; ++x) lined.Line(x, box.y1, x, box.y2);
+    const std::string label = std::to_string(box.x1) + ".." + std::to_string(box.x2) + " x " +
+                              std::to_string(box.y1) + ".." + std::to_string(box.y2);
+    int differing = 0;
+    for (int y = 0; y <= filled.MaxY(); ++y) {
+      for (int x = 0; x <= filled.MaxX(); ++x) differing += filled.Pixel(x, y) != lined.Pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << label;
+    ASSERT_EQ(filled.Texts().size(), lined.Texts().size()) << label;
+    for (std::size_t k = 0; k < filled.Texts().size(); ++k) {
+      EXPECT_EQ(filled.Texts()[k].text, lined.Texts()[k].text) << label;
+    }
+    EXPECT_EQ(filled.Revision() != prepared().Revision(), box.x1 <= box.x2) << label;
+  }
+}
+
 }  // namespace
 }  // namespace sonoflet
