@@ -1,13 +1,9 @@
 #include "audition/render.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <wildmidi_lib.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -16,6 +12,7 @@
 #include "base/checked.h"
 #include "patchfile/gf1_layout.h"
 #include "platform/muted_standard_error.h"
+#include "platform/private_folder.h"
 
 namespace sonoflet {
 namespace {
@@ -25,59 +22,6 @@ constexpr const char* kConfigFileName = "wildmidi.cfg";
 constexpr uint16_t kNoMixerOptions = 0;  // no reverb, linear resampling: the player's default
 constexpr std::size_t kRenderChunkBytes = 16384;
 constexpr std::size_t kFadeOutFrames = kSoundRateHz / 100;  // 10 ms
-
-bool WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return close(fd) == 0 && done == bytes.size();
-}
-
-// A folder of the rendering's own (mode 0700), removed with the files written into it
-// when the instance goes.
-class PrivateFolder {
- public:
-  static std::optional<PrivateFolder> Make() {
-    std::string pattern = PrivateFolderParent(std::getenv("TMPDIR")) + "/sonoflet-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-    return PrivateFolder(std::move(pattern));
-  }
-  PrivateFolder(PrivateFolder&& other) noexcept
-      : path_(std::move(other.path_)), files_(std::move(other.files_)) {
-    other.path_.clear();
-    other.files_.clear();
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(PrivateFolder&&) = delete;
-  ~PrivateFolder() {
-    for (const std::string& file : files_) unlink(file.c_str());
-    if (!path_.empty()) rmdir(path_.c_str());
-  }
-
-  // The file's full path, or nothing when it could not be written whole.
-  std::optional<std::string> Write(const char* name, std::span<const uint8_t> bytes) {
-    std::string path = path_ + "/" + name;
-    files_.push_back(path);
-    if (!WriteNewFile(path, bytes)) return std::nullopt;
-    return path;
-  }
-
- private:
-  explicit PrivateFolder(std::string path) : path_(std::move(path)) {}
-  std::string path_;
-  std::vector<std::string> files_;
-};
-
-std::span<const uint8_t> AsBytes(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
 
 // The player's library for one rendering: initialised with the configuration, shut down
 // at the end.
@@ -141,28 +85,15 @@ bool PlayerCanReadPatch(std::span<const uint8_t> patch_file) {
          loop_end_bytes <= wave_bytes;
 }
 
-std::string PrivateFolderParent(const char* tmpdir) {
-  const auto part_of_a_name = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::strchr("/._-+", c) != nullptr;
-  };
-  if (tmpdir == nullptr || tmpdir[0] != '/') return "/tmp";
-  const std::string_view path(tmpdir);
-  if (!std::all_of(path.begin(), path.end(), part_of_a_name)) return "/tmp";
-  std::string parent(path);
-  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
-  return parent;
-}
-
 std::variant<Sound, RenderProblem> RenderSong(std::span<const uint8_t> patch_file,
                                               const MidiSong& song) {
   if (!PlayerCanReadPatch(patch_file)) return RenderProblem::kPatchRefused;
-  std::optional<PrivateFolder> folder = PrivateFolder::Make();
+  std::optional<PrivateFolder> folder = PrivateFolder::Make("sonoflet");
   if (!folder) return RenderProblem::kNoPrivateFolder;
   const std::optional<std::string> patch_path = folder->Write(kPatchFileName, patch_file);
   if (!patch_path) return RenderProblem::kNoPrivateFolder;
   const std::string config = "bank 0\n0 " + *patch_path + "\n";
-  const std::optional<std::string> config_path = folder->Write(kConfigFileName, AsBytes(config));
+  const std::optional<std::string> config_path = folder->Write(kConfigFileName, config);
   if (!config_path) return RenderProblem::kNoPrivateFolder;
 
   MidiSong with_release = song;

@@ -37,9 +37,4 @@ std::variant<Sound, RenderProblem> RenderSong(std::span<const uint8_t> patch_fil
 // the file, and a loop that ends within them.
 bool PlayerCanReadPatch(std::span<const uint8_t> patch_file);
 
-// Where the private folders are made: `tmpdir` ($TMPDIR) when it is an absolute path
-// of characters that the player's configuration reads as part of a name (it takes no
-// quotes, and a blank or '#' would end the name), else /tmp.
-std::string PrivateFolderParent(const char* tmpdir);
-
 }  // namespace sonoflet

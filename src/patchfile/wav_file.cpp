@@ -1,16 +1,18 @@
 #include "patchfile/wav_file.h"
 
-#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+
+#include "platform/shared_library.h"
 
 namespace sonoflet {
 
 struct SoundFileLibrary::Api {
-  void* handle = nullptr;
+  std::optional<SharedLibrary> library;
   decltype(&sf_open_virtual) open_virtual = nullptr;
   decltype(&sf_close) close = nullptr;
   decltype(&sf_strerror) strerror = nullptr;
@@ -20,10 +22,6 @@ struct SoundFileLibrary::Api {
   decltype(&sf_get_chunk_iterator) get_chunk_iterator = nullptr;
   decltype(&sf_get_chunk_size) get_chunk_size = nullptr;
   decltype(&sf_get_chunk_data) get_chunk_data = nullptr;
-
-  ~Api() {
-    if (handle != nullptr) dlclose(handle);
-  }
 };
 
 namespace {
@@ -93,8 +91,8 @@ SF_VIRTUAL_IO MemoryIo() {
 }
 
 template <typename Function>
-bool Resolve(void* handle, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
+bool Resolve(const SharedLibrary& library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(library.Symbol(name));
   return function != nullptr;
 }
 
@@ -116,20 +114,21 @@ SoundFileLibrary::~SoundFileLibrary() = default;
 
 std::variant<SoundFileLibrary, SoundFileError> SoundFileLibrary::Load() {
   auto api = std::make_unique<Api>();
-  api->handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (api->handle == nullptr) {
-    return SoundFileError{
-        std::string("sound files need libsndfile (Debian package libsndfile1): ") + dlerror()};
+  std::string reason;
+  api->library = SharedLibrary::Open(kLibraryName, reason);
+  if (!api->library) {
+    return SoundFileError{"sound files need libsndfile (Debian package libsndfile1): " + reason};
   }
-  const bool complete = Resolve(api->handle, "sf_open_virtual", api->open_virtual) &&
-                        Resolve(api->handle, "sf_close", api->close) &&
-                        Resolve(api->handle, "sf_strerror", api->strerror) &&
-                        Resolve(api->handle, "sf_readf_double", api->readf_double) &&
-                        Resolve(api->handle, "sf_writef_short", api->writef_short) &&
-                        Resolve(api->handle, "sf_set_chunk", api->set_chunk) &&
-                        Resolve(api->handle, "sf_get_chunk_iterator", api->get_chunk_iterator) &&
-                        Resolve(api->handle, "sf_get_chunk_size", api->get_chunk_size) &&
-                        Resolve(api->handle, "sf_get_chunk_data", api->get_chunk_data);
+  const SharedLibrary& library = *api->library;
+  const bool complete = Resolve(library, "sf_open_virtual", api->open_virtual) &&
+                        Resolve(library, "sf_close", api->close) &&
+                        Resolve(library, "sf_strerror", api->strerror) &&
+                        Resolve(library, "sf_readf_double", api->readf_double) &&
+                        Resolve(library, "sf_writef_short", api->writef_short) &&
+                        Resolve(library, "sf_set_chunk", api->set_chunk) &&
+                        Resolve(library, "sf_get_chunk_iterator", api->get_chunk_iterator) &&
+                        Resolve(library, "sf_get_chunk_size", api->get_chunk_size) &&
+                        Resolve(library, "sf_get_chunk_data", api->get_chunk_data);
   if (!complete) {
     return SoundFileError{std::string(kLibraryName) +
                           " lacks the chunk functions of libsndfile 1.0.26 and later"};

@@ -10,6 +10,7 @@
 
 #include "midi/midi_file.h"
 #include "midi/songs.h"
+#include "platform/private_folder.h"
 #include "session/child_process.h"
 
 namespace sonoflet {
@@ -42,27 +43,6 @@ std::vector<std::string> TimidityArguments(const std::string& config_file,
   return arguments;
 }
 
-TemporaryFolder::TemporaryFolder(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder " + pattern + ": " +
-                             std::strerror(errno));
-  }
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 std::filesystem::path PatchPathForConfig(const std::filesystem::path& patch,
                                          const std::filesystem::path& folder) {
   const std::filesystem::path absolute = std::filesystem::absolute(patch);
@@ -76,25 +56,31 @@ PlayResult PlayScale(const std::filesystem::path& patch,
                      const std::optional<std::string>& wav_file) {
   PlayResult result;
   try {
-    TemporaryFolder folder("sonoflet-session");
-    const std::filesystem::path config = folder.path() / "timidity.cfg";
-    const std::filesystem::path midi = folder.path() / "scale.mid";
-    const std::filesystem::path patch_for_config = PatchPathForConfig(patch, folder.path());
+    std::optional<PrivateFolder> folder = PrivateFolder::Make("sonoflet-session");
+    if (!folder) {
+      result.message = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+      return result;
+    }
+    const std::filesystem::path patch_for_config = PatchPathForConfig(patch, folder->path());
     if (!QuotableInConfig(patch_for_config.string())) {
       result.message = "cannot name " + patch.string() + " in a player configuration";
       return result;
     }
-    WriteWholeFile(config, TimidityConfigText(patch_for_config));
+    const std::optional<std::string> config =
+        folder->Write("timidity.cfg", TimidityConfigText(patch_for_config));
     const std::vector<uint8_t> song = MidiFileBytes(ScaleSong());
-    WriteWholeFile(midi, std::string_view(reinterpret_cast<const char*>(song.data()), song.size()));
+    const std::optional<std::string> midi = folder->Write("scale.mid", song);
+    if (!config || !midi) {
+      result.message = "cannot write the player's files in " + folder->path();
+      return result;
+    }
 
     // TiMidity++ tells of every file it plays and of the system's configuration files
     // it misses; that is shown only when it cannot play.
     ChildOptions quiet;
     quiet.no_input = true;
-    quiet.output_file = (folder.path() / "timidity.log").string();
-    const ChildResult played =
-        RunChild(TimidityArguments(config.string(), midi.string(), wav_file), quiet);
+    quiet.output_file = folder->PathOf("timidity.log");
+    const ChildResult played = RunChild(TimidityArguments(*config, *midi, wav_file), quiet);
     std::ifstream log(*quiet.output_file, std::ios::binary);
     result.player_output.assign(std::istreambuf_iterator<char>(log),
                                 std::istreambuf_iterator<char>());

@@ -1,6 +1,6 @@
 #pragma once
 // Plays the scale with a patch through TiMidity++: a MIDI file and a TiMidity++
-// configuration that maps program 0 to the patch are made for each play in a
+// configuration that maps program 0 to the patch are made for each play in a private
 // temporary folder, which is removed afterwards.
 
 #include <filesystem>
@@ -25,22 +25,6 @@ std::string TimidityConfigText(const std::filesystem::path& patch);
 std::vector<std::string> TimidityArguments(const std::string& config_file,
                                            const std::string& midi_file,
                                            const std::optional<std::string>& wav_file);
-
-// A temporary folder that is removed with its files when it goes out of scope.
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(const std::string& prefix);  // throws std::runtime_error
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Writes `bytes` to a new file; throws std::runtime_error on failure.
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The patch as TiMidity++ should find it: its full path when that can be written
 // into a configuration, otherwise a link to it inside `folder`.

@@ -168,21 +168,5 @@ TEST(RenderSong, WithoutAPlaceForItsFolderNothingIsRendered) {
   EXPECT_EQ(std::get<RenderProblem>(rendered), RenderProblem::kNoPrivateFolder);
 }
 
-TEST(PrivateFolderParent, IsTmpdirWhenThePlayerCanReadItsPathElseTmp) {
-  const std::pair<const char*, const char*> cases[] = {
-      {nullptr, "/tmp"},
-      {"", "/tmp"},
-      {"relative/dir", "/tmp"},
-      {"/home/me/my tmp", "/tmp"},  // the configuration takes no quotes
-      {"/home/me/#tmp", "/tmp"},    // '#' starts a comment there
-      {"/home/me/tmp\t", "/tmp"},
-      {"/var/tmp/", "/var/tmp"},
-      {"/run/user/1000/x_y-z.1+2", "/run/user/1000/x_y-z.1+2"},
-  };
-  for (const auto& [tmpdir, parent] : cases) {
-    EXPECT_EQ(PrivateFolderParent(tmpdir), parent) << (tmpdir ? tmpdir : "(unset)");
-  }
-}
-
 }  // namespace
 }  // namespace sonoflet

@@ -10,6 +10,14 @@
 #include "session/player.h"
 
 namespace sonoflet::testing {
+namespace {
+
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
 
 MidiSong OneNote(int key, double seconds, int velocity) {
   MidiSong song;

@@ -1,11 +1,11 @@
 #include "platform/frontend/module_loader.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/shared_library.h"
 
 namespace sonoflet {
 
@@ -21,12 +21,17 @@ void* FindModuleEntry(const char* module_name, const char* entry, std::string& e
   std::string reasons;
   for (const std::string& path : candidates) {
     if (access(path.c_str(), R_OK) != 0) continue;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      reasons += std::string("; ") + dlerror();
+    std::string reason;
+    std::optional<SharedLibrary> module = SharedLibrary::Open(path, reason);
+    if (!module) {
+      reasons += "; " + reason;
       continue;
     }
-    if (void* found = dlsym(module, entry)) return found;
+    if (void* found = module->Symbol(entry)) {
+      // The code of what the module makes lives in it.
+      module->KeepLoaded();
+      return found;
+    }
     reasons += "; " + path + " is not the module " + module_name;
   }
   error = std::string("the module ") + module_name + " is not installed" + reasons;
