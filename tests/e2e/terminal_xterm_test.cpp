@@ -18,75 +18,12 @@
 
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/x_server.h"
 
 namespace sonoflet::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::optional<std::string> Capture(const std::string& command) {
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
-
-// An Xvfb server on a display number it picks itself, stopped at the end.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  const std::string& display() const { return display_; }
-  std::optional<std::string> Run(const std::string& command) const {
-    return Capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The program in an xterm that emulates a VT340, large enough for the graphics
 // screen's 640x480 pixels.
@@ -188,7 +125,7 @@ class XtermTest : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xterm", "xdotool", "import"}) {
       if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed (tools/install-deps)";
     }
-    x_ = std::make_unique<XServer>();
+    x_ = std::make_unique<XServer>("1280x1024x24");
     if (x_->display().empty()) GTEST_SKIP() << "Xvfb did not start";
   }
   std::unique_ptr<XServer> x_;

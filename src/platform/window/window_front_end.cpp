@@ -24,25 +24,6 @@
 namespace sonoflet {
 namespace {
 
-// SDL and the libraries below it (X11, D-Bus, the OpenGL driver) keep some allocations
-// until the process ends. In sanitizer builds the leak checker looks away while SDL
-// runs, and only then.
-class SdlAllocations {
- public:
-#ifdef SONOFLET_LEAK_CHECK
-  SdlAllocations() {
-    __lsan_disable();
-  }
-  ~SdlAllocations() {
-    __lsan_enable();
-  }
-#else
-  SdlAllocations() = default;
-#endif
-  SdlAllocations(const SdlAllocations&) = delete;
-  SdlAllocations& operator=(const SdlAllocations&) = delete;
-};
-
 // SDL turns SIGINT and SIGTERM into its quit event, which ends the program as Escape in
 // the main menu does; a hang-up is passed on as SIGTERM to end it the same way.
 extern "C" void PassHangUpOn(int) {
