@@ -150,14 +150,22 @@ class WindowProgram {
 
   // Whether another client is kept from taking the keyboard, as a desktop's shortcuts
   // would take it.
+  // The program takes the keyboard when its focus event arrives, which a loaded machine
+  // may deliver some time after the focus was given: the question is asked again for a
+  // while.
   bool HoldsTheKeyboard() {
     XClient x(x_.display());
     if (!x.display) return false;
-    const int result = x.grab_keyboard(x.display, x.default_root_window(x.display), False,
-                                       GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (result == GrabSuccess) x.ungrab_keyboard(x.display, CurrentTime);
-    x.flush(x.display);
-    return result == AlreadyGrabbed;
+    const auto end = Clock::now() + 5s;
+    for (;;) {
+      const int result = x.grab_keyboard(x.display, x.default_root_window(x.display), False,
+                                         GrabModeAsync, GrabModeAsync, CurrentTime);
+      if (result == GrabSuccess) x.ungrab_keyboard(x.display, CurrentTime);
+      x.flush(x.display);
+      if (result == AlreadyGrabbed) return true;
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(50ms);
+    }
   }
 
   // The exit status, or nothing when the program is still running after `limit`.
