@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -122,6 +123,15 @@ class TmuxSession {
   std::string WaitForText(const std::string& text) const {
     return WaitForScreen([&](const std::string& s) { return s.find(text) != std::string::npos; });
   }
+  // A large frame reaches the pane in pieces: a test that checks several texts of one
+  // screen waits for all of them.
+  std::string WaitForTexts(const std::vector<std::string>& texts) const {
+    return WaitForScreen([&](const std::string& s) {
+      return std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        return s.find(text) != std::string::npos;
+      });
+    });
+  }
 
   // The program's exit status, once it has ended; -1 if it does not end.
   int WaitForExit() const {
@@ -190,12 +200,13 @@ TEST_F(TerminalFrontEndTest, MenuLanguageNoisePatchAndEscape) {
   const GoldenScreen english_menu("main_menu.en");
   const GoldenScreen name_prompt("name_prompt.en");
   TmuxSession session(directory_, 80, 25, "--text-dump=last.txt");
-  std::string screen = session.WaitForText(danish_menu.Row(2));
+  std::string screen =
+      session.WaitForTexts({danish_menu.Row(2), danish_menu.Row(8), danish_menu.Row(20)});
   EXPECT_NE(screen.find(danish_menu.Row(8)), std::string::npos) << screen;
   EXPECT_NE(screen.find(danish_menu.Row(20)), std::string::npos) << screen;
 
   session.Keys("F8");
-  screen = session.WaitForText(english_menu.Row(8));
+  screen = session.WaitForTexts({english_menu.Row(8), english_menu.Row(20)});
   EXPECT_NE(screen.find(english_menu.Row(20)), std::string::npos) << screen;
 
   session.Keys("F3");
@@ -230,7 +241,8 @@ TEST_F(TerminalFrontEndTest, SmallTerminalHintGoesWhenTheTerminalGrows) {
   // The menu's title, cut to the narrow terminal, and its Esc entry.
   const GoldenScreen menu("main_menu.da");
   TmuxSession session(directory_, 60, 20);
-  const std::string screen = session.WaitForText("sonoflet needs an 80x24 terminal");
+  const std::string screen =
+      session.WaitForTexts({"sonoflet needs an 80x24 terminal", menu.Cells(1, 2, 60)});
   EXPECT_NE(screen.find(menu.Cells(1, 2, 60)), std::string::npos) << screen;
   session.Resize(80, 25);
   session.WaitForScreen([&](const std::string& s) {
@@ -312,15 +324,17 @@ TEST_F(TerminalFrontEndTest, EditorShowsItsWholePanelAtEverySize) {
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{80, 24}, std::pair{120, 50}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     TmuxSession session(directory_, columns, rows, "3");
-    const std::string screen = OpenTheEditor(session);
-    EXPECT_TRUE(HasBraille(screen)) << screen;
-    for (const GraphicsText& text : GoldenGraphicsTexts("editor_key_help.da")) {
-      EXPECT_NE(screen.find(text.text), std::string::npos) << text.text << " in\n" << screen;
-    }
+    OpenTheEditor(session);
+    std::vector<std::string> expected;
+    for (const GraphicsText& text : GoldenGraphicsTexts("editor_key_help.da"))
+      expected.push_back(text.text);
     for (const char* status : {"x   :   100", "y   :   0", "Hor.: 1", "Ver.: 1", "Per.:   600",
-                               "Beg.:     0", "Mar.:     0-  600", "TAB 1/2/3x: SH/CTRL/ALT"}) {
-      EXPECT_NE(screen.find(status), std::string::npos) << status << " in\n" << screen;
-    }
+                               "Beg.:     0", "Mar.:     0-  600", "TAB 1/2/3x: SH/CTRL/ALT"})
+      expected.emplace_back(status);
+    const std::string screen = session.WaitForTexts(expected);
+    EXPECT_TRUE(HasBraille(screen)) << screen;
+    for (const std::string& text : expected)
+      EXPECT_NE(screen.find(text), std::string::npos) << text << " in\n" << screen;
     session.Keys("Escape");
     session.WaitForText(GoldenScreen("name_prompt_user.da").Row(3));
     session.Type("*");
@@ -342,7 +356,7 @@ TEST_F(TerminalFrontEndTest, TwentyFourRowsShowTheTextScreensLastRow) {
   session.WaitForText(GoldenScreen("name_prompt.da").Row(3));
   session.Type("organ");
   session.Keys("Enter");
-  const std::string screen = session.WaitForText(form.Row(25));
+  const std::string screen = session.WaitForTexts({form.Row(25), form.Row(2)});
   EXPECT_EQ(SplitLines(screen).at(23), form.Row(25)) << screen;
   EXPECT_NE(screen.find(form.Row(2)), std::string::npos) << screen;
   const pid_t program = session.ProgramId();
@@ -440,7 +454,8 @@ TEST_F(TerminalFrontEndTest, DumbVt100AndPlainCharacterSets) {
   }
   std::filesystem::remove(directory_.path() / "exit_status");
   TmuxSession session(directory_, 80, 25, "", "TERM=vt100 LC_ALL=C");
-  const std::string menu = session.WaitForText("<F3>  Hvid stoej.");
+  const std::string menu =
+      session.WaitForTexts({"<F3>  Hvid stoej.", "<F4>  Brugerdefinerbar \"patch\"."});
   EXPECT_NE(menu.find("<F4>  Brugerdefinerbar \"patch\"."), std::string::npos) << menu;
   session.Keys("Escape");
   EXPECT_EQ(session.WaitForExit(), 9);
