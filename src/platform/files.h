@@ -88,6 +88,8 @@ class OutputFile {
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // The target is read back in pieces: a small buffer touches few fresh pages.
+  static constexpr std::size_t kReadBackBytes = 16 * 1024;
   // The target as Open found it.
   struct Target {
     bool exists = false;
@@ -116,6 +118,7 @@ class OutputFile {
   int target_fd_ = -1;        // the target, read to compare; -1 until the first comparison
   bool same_so_far_ = false;  // every byte written so far equals the target's in its place
   std::unique_ptr<uint8_t[]> buffer_;
+  std::unique_ptr<uint8_t[]> read_back_;  // the target's bytes; made at the first comparison
   std::size_t used_ = 0;
   uint64_t written_ = 0;
 };

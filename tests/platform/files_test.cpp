@@ -150,6 +150,7 @@ TEST_F(FilesTest, ATargetHoldingTheSameBytesIsLeftAlone) {
   const std::string big(200000, 'x');  // past the buffer: flushed while being written
   std::string big_last = big;
   big_last.back() = 'y';
+  const std::string full(64 * 1024, 'z');  // a whole buffer, read back in whole pieces
   struct Case {
     const char* what;
     std::string old_bytes;
@@ -167,6 +168,8 @@ TEST_F(FilesTest, ATargetHoldingTheSameBytesIsLeftAlone) {
       {"big, last byte", big, big_last, "", false},
       {"big, first byte", big_last, "y" + big.substr(1), "", false},
       {"changed meanwhile", "0 bell", "0 bell", "0 belt", false},
+      {"a full buffer, same", full, full, "", true},
+      {"a full buffer, grown meanwhile", full, full, full + "z", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
