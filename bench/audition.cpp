@@ -69,7 +69,7 @@ void KeyToFirstFrame(benchmark::State& bench_state, int samples) {
   }
   // The budget holds for every key: the slowest one counts.
   bench_state.counters["slowest_ms"] = 1000.0 * slowest_s;
-  if (!context.editor.sound_message.empty()) bench_state.SkipWithError("no note was played");
+  if (!context.editor.status_message.empty()) bench_state.SkipWithError("no note was played");
 }
 
 void FirstNoteOpensTheDevice(benchmark::State& bench_state) {

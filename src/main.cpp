@@ -90,8 +90,9 @@ int Run(const std::vector<std::string>& arguments) {
     script = std::get<std::vector<ScriptItem>>(std::move(loaded));
   }
 
-  // A headless run shows pixels only in screenshots; without one it needs no glyphs,
-  // and a short batch run is spared reading the fonts.
+  // A headless run shows pixels only in screenshots; without one it needs no glyphs and
+  // no picture of the graphics screen, and a short batch run is spared reading the fonts
+  // and filling the picture.
   const bool shows_pixels = options.ui != UiKind::kHeadless || options.shot ||
                             std::any_of(script.begin(), script.end(), [](const ScriptItem& item) {
                               return item.kind == ScriptItem::Kind::kShot;
@@ -107,7 +108,8 @@ int Run(const std::vector<std::string>& arguments) {
   }
   TextScreen text;
   GraphicsScreen graphics(options.screen_width, options.screen_height, !options.no_graphics,
-                          fonts.font8x8);
+                          fonts.font8x8,
+                          shows_pixels ? PixelKeeping::kKept : PixelKeeping::kNotKept);
   const Screens screens{text, graphics, fonts};
 
   if (options.ui == UiKind::kAuto) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <ctime>
@@ -145,7 +146,8 @@ bool FileExists(const std::string& name) {
 std::optional<std::string> ReadWholeFile(const std::string& name, uint64_t limit_bytes) {
   const int fd = OpenForReading(name);
   std::string bytes;
-  std::array<char, 64 * 1024> chunk{};
+  // Left unfilled: a small file touches only the first page of it.
+  std::array<char, 64 * 1024> chunk;
   for (;;) {
     const ssize_t got = read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
@@ -198,6 +200,7 @@ void OutputFile::Open() {
   if (name_.empty()) RaiseFileError(ENOENT, "(empty name)");
   std::optional<struct stat> existing;
   target_path_ = FollowLinks(FileNameFromCp865(name_), name_, existing);
+  target_ = Target{};
   if (existing) {
     if (!S_ISREG(existing->st_mode)) {
       throw RunTimeError(ErrorNumber::kAccessDenied, name_ + ": not a regular file");
@@ -207,7 +210,23 @@ void OutputFile::Open() {
     if (faccessat(AT_FDCWD, target_path_.c_str(), W_OK, AT_EACCESS) != 0) {
       RaiseFileError(errno, name_);
     }
+    // The temporary file comes later, if at all; the folder must be able to take it.
+    const std::string directory = DirectoryOf(target_path_);
+    if (faccessat(AT_FDCWD, directory.empty() ? "." : directory.c_str(), W_OK | X_OK, AT_EACCESS) !=
+        0) {
+      RaiseFileError(errno, name_);
+    }
+    target_ = Target{true, static_cast<uint64_t>(existing->st_size), existing->st_uid,
+                     existing->st_gid, existing->st_mode & 07777};
   }
+  same_so_far_ = target_.exists;
+  used_ = 0;
+  written_ = 0;
+  open_ = true;
+  if (!target_.exists) CreateTemporaryFile();
+}
+
+void OutputFile::CreateTemporaryFile() {
   const std::string directory = DirectoryOf(target_path_);
   const std::string open_directory = directory.empty() ? std::string(".") : directory;
   fd_ = open(open_directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -229,19 +248,60 @@ void OutputFile::Open() {
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) RaiseFileError(errno, name_);
     temp_path_ = pattern;
-    if (!existing) fchmod(fd_, NewFileMode());
+    if (!target_.exists) fchmod(fd_, NewFileMode());
   }
   // The lock tells RemoveStaleTemporaryFiles of another run that this file is in use.
   flock(fd_, LOCK_EX);
-  if (existing) {
+  if (target_.exists) {
     // Where the owner cannot be given away, the group perhaps can.
-    if (fchown(fd_, existing->st_uid, existing->st_gid) != 0) {
-      [[maybe_unused]] const int ignored = fchown(fd_, static_cast<uid_t>(-1), existing->st_gid);
+    if (fchown(fd_, target_.owner, target_.group) != 0) {
+      [[maybe_unused]] const int ignored = fchown(fd_, static_cast<uid_t>(-1), target_.group);
     }
-    fchmod(fd_, existing->st_mode & 07777);
+    fchmod(fd_, target_.mode);
   }
-  used_ = 0;
-  written_ = 0;
+}
+
+bool OutputFile::TargetHolds(uint64_t offset_bytes, std::span<const uint8_t> bytes, bool last) {
+  if (offset_bytes + bytes.size() > target_.size_bytes) return false;
+  if (target_fd_ < 0) {
+    target_fd_ =
+        open(target_path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    if (target_fd_ < 0 || fstat(target_fd_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  }
+  if (!read_back_) read_back_ = std::make_unique_for_overwrite<uint8_t[]>(kReadBackBytes);
+  // Piece by piece, and at the end one byte more than there is, to see that the target
+  // ends there too.
+  std::size_t done = 0;
+  for (;;) {
+    const std::size_t piece = std::min(kReadBackBytes, bytes.size() - done);
+    const bool at_end = done + piece == bytes.size();
+    const std::size_t wanted = piece + (last && at_end && piece < kReadBackBytes ? 1 : 0);
+    std::size_t got = 0;
+    while (got < wanted) {
+      const ssize_t n = pread(target_fd_, read_back_.get() + got, wanted - got,
+                              static_cast<off_t>(offset_bytes + done + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      got += static_cast<std::size_t>(n);
+      // A regular file reads short only at its end.
+      if (n == 0 || got >= piece) break;
+    }
+    if (got != piece || !std::equal(read_back_.get(), read_back_.get() + piece,
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(done))) {
+      return false;
+    }
+    done += piece;
+    if (!at_end) continue;
+    if (!last || wanted > piece) return true;
+    // The last piece filled the buffer: the end is one read further.
+    uint8_t beyond = 0;
+    for (;;) {
+      const ssize_t n = pread(target_fd_, &beyond, 1, static_cast<off_t>(offset_bytes + done));
+      if (n < 0 && errno == EINTR) continue;
+      return n == 0;
+    }
+  }
 }
 
 void OutputFile::WriteBytes(std::span<const uint8_t> bytes) {
@@ -253,6 +313,9 @@ void OutputFile::WriteText(const std::string& cp865) {
 }
 
 void OutputFile::Flush() {
+  if (used_ == 0) return;
+  if (same_so_far_) same_so_far_ = TargetHolds(written_, {buffer_.get(), used_}, false);
+  if (fd_ < 0) CreateTemporaryFile();
   std::size_t done = 0;
   while (done < used_) {
     const ssize_t n = write(fd_, buffer_.get() + done, used_ - done);
@@ -281,8 +344,16 @@ void OutputFile::NameTheAnonymousFile() {
 }
 
 void OutputFile::Commit() {
-  if (fd_ < 0) return;
+  if (!open_) return;
   try {
+    if (same_so_far_ && written_ + used_ == target_.size_bytes &&
+        TargetHolds(written_, {buffer_.get(), used_}, true)) {
+      // The target holds these bytes already: it stays as it is, untouched.
+      Discard();
+      return;
+    }
+    same_so_far_ = false;
+    if (fd_ < 0) CreateTemporaryFile();
     Flush();
     if (temp_path_.empty()) NameTheAnonymousFile();
     if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) RaiseFileError(errno, name_);
@@ -291,6 +362,9 @@ void OutputFile::Commit() {
     throw;
   }
   temp_path_.clear();
+  if (target_fd_ >= 0) close(target_fd_);
+  target_fd_ = -1;
+  open_ = false;
   // Closed only now: the lock covers the file for as long as it has a temporary name.
   const int closed = close(fd_);
   fd_ = -1;
@@ -298,11 +372,16 @@ void OutputFile::Commit() {
 }
 
 void OutputFile::Discard() {
-  if (fd_ < 0) return;
-  if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  if (target_fd_ >= 0) close(target_fd_);
+  target_fd_ = -1;
+  if (fd_ >= 0) {
+    if (!temp_path_.empty()) unlink(temp_path_.c_str());
+    close(fd_);
+  }
   temp_path_.clear();
-  close(fd_);
   fd_ = -1;
+  open_ = false;
+  same_so_far_ = false;
   used_ = 0;
   written_ = 0;
 }
@@ -314,7 +393,7 @@ void OutputFile::Reopen() {
 
 InputFile::InputFile(const std::string& name) : name_(name) {
   fd_ = OpenForReading(name);
-  buffer_.resize(64 * 1024);
+  buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
 }
 
 InputFile::~InputFile() {
@@ -323,7 +402,7 @@ InputFile::~InputFile() {
 
 bool InputFile::Fill() {
   for (;;) {
-    const ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = read(fd_, buffer_.get(), kBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw RunTimeError(ErrorNumber::kDiskRead, "disk read error: " + name_);
     position_ = 0;

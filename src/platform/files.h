@@ -16,7 +16,8 @@
 // A target the user may not write, or one that is not a regular file, is not replaced
 // (access denied). A replaced file keeps its mode, and its owner where the user may give
 // it away; a target that is a symbolic link is replaced where the link points, so the
-// link stays a link.
+// link stays a link. A target that already holds exactly the bytes written is left as it
+// is: the settings files and a patch made again are mostly the same as the last time.
 
 #include <cstdint>
 #include <cstdio>
@@ -52,8 +53,9 @@ void RemoveStaleTemporaryFiles();
 
 class OutputFile {
  public:
-  // Checks the target and creates the temporary file; raises the error that keeps the
-  // file from being made.
+  // Checks the target and its folder and creates the temporary file (for a target that
+  // is there, only once what is written differs from it); raises the error that keeps
+  // the file from being made.
   explicit OutputFile(const std::string& name);
   ~OutputFile();  // an uncommitted file is discarded
   OutputFile(const OutputFile&) = delete;
@@ -80,21 +82,43 @@ class OutputFile {
   // Starts the file again, empty, for another try after a failed write or Commit; the
   // target is checked anew. Raises as the constructor does.
   void Reopen();
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return open_; }
   const std::string& name() const { return name_; }
   uint64_t bytes_written() const { return written_ + used_; }
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // The target is read back in pieces: a small buffer touches few fresh pages.
+  static constexpr std::size_t kReadBackBytes = 16 * 1024;
+  // The target as Open found it.
+  struct Target {
+    bool exists = false;
+    uint64_t size_bytes = 0;
+    uint32_t owner = 0;
+    uint32_t group = 0;
+    uint32_t mode = 0;
+  };
+
   void Open();
+  void CreateTemporaryFile();
   void Flush();
+  // Whether the target holds `bytes` at `offset_bytes` (and, with `last`, nothing after
+  // them). Any doubt, a failed read included, counts as a difference.
+  bool TargetHolds(uint64_t offset_bytes, std::span<const uint8_t> bytes, bool last);
   void NameTheAnonymousFile();
 
   std::string name_;         // CP865
   std::string target_path_;  // UTF-8: the file the name leads to, links followed
   std::string temp_path_;    // UTF-8; empty while the temporary file has no name
+  Target target_;
+  bool open_ = false;
+  // The temporary file: made at once for a new file, and for an existing target only
+  // when the bytes turn out to differ from its own (-1 until then).
   int fd_ = -1;
+  int target_fd_ = -1;        // the target, read to compare; -1 until the first comparison
+  bool same_so_far_ = false;  // every byte written so far equals the target's in its place
   std::unique_ptr<uint8_t[]> buffer_;
+  std::unique_ptr<uint8_t[]> read_back_;  // the target's bytes; made at the first comparison
   std::size_t used_ = 0;
   uint64_t written_ = 0;
 };
@@ -117,11 +141,12 @@ class InputFile {
   bool AtEnd() { return position_ == size_ && !Fill(); }
 
  private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
   bool Fill();
 
   std::string name_;
   int fd_ = -1;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
 };

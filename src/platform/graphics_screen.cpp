@@ -7,7 +7,9 @@ namespace sonoflet {
 
 bool GraphicsScreen::Open() {
   if (!available_) return false;
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+  if (keeps_pixels_) {
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+  }
   texts_.clear();
   open_ = true;
   colour_ = 15;
@@ -33,6 +35,8 @@ void GraphicsScreen::DropTextsUnder(int x1, int y1, int x2, int y2) {
 void GraphicsScreen::Line(int x1, int y1, int x2, int y2) {
   if (!open_) return;
   DropTextsUnder(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  ++revision_;
+  if (!keeps_pixels_) return;
   // Bresenham, endpoints included.
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
@@ -61,7 +65,6 @@ void GraphicsScreen::Line(int x1, int y1, int x2, int y2) {
       if (twice <= dx) error += dx, y += step_y;
     }
   }
-  ++revision_;
 }
 
 void GraphicsScreen::FillColumns(int x1, int x2, int y1, int y2) {
@@ -69,6 +72,8 @@ void GraphicsScreen::FillColumns(int x1, int x2, int y1, int y2) {
   const int top_y = std::min(y1, y2);
   const int bottom_y = std::max(y1, y2);
   DropTextsUnder(x1, top_y, x2, bottom_y);
+  ++revision_;
+  if (!keeps_pixels_) return;
   const int left = std::max(0, x1);
   const int right = std::min(width_ - 1, x2);
   const int top = std::max(0, top_y);
@@ -83,24 +88,24 @@ void GraphicsScreen::FillColumns(int x1, int x2, int y1, int y2) {
       std::fill_n(row, run, static_cast<uint8_t>(colour_));
     }
   }
-  ++revision_;
 }
 
 void GraphicsScreen::PutPixel(int x, int y, int colour) {
   if (!open_) return;
   DropTextsUnder(x, y, x, y);
+  ++revision_;
+  if (!keeps_pixels_) return;
   const int saved = colour_;
   colour_ = colour & 15;
   Plot(x, y);
   colour_ = saved;
-  ++revision_;
 }
 
 void GraphicsScreen::OutTextXY(int x, int y, std::string_view cp865) {
   if (!open_ || cp865.empty()) return;
   const int glyph_height = font_.empty() ? 8 : font_.height();
   DropTextsUnder(x, y, x + 8 * static_cast<int>(cp865.size()) - 1, y + glyph_height - 1);
-  if (!font_.empty()) {
+  if (keeps_pixels_ && !font_.empty()) {
     for (std::size_t i = 0; i < cp865.size(); ++i) {
       const auto glyph = font_.Glyph(static_cast<uint8_t>(cp865[i]));
       const int left = x + 8 * static_cast<int>(i);

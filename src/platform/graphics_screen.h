@@ -20,11 +20,20 @@ struct PlacedText {
   std::string text;  // CP865
 };
 
+// Whether the screen keeps its pixels: a run that never shows them (a batch run without
+// screenshots) keeps only the texts and spares itself the picture.
+enum class PixelKeeping { kKept, kNotKept };
+
 class GraphicsScreen {
  public:
   // `available` false models a machine whose graphics screen cannot start.
-  GraphicsScreen(int width, int height, bool available, BitmapFont font8x8)
-      : width_(width), height_(height), available_(available), font_(std::move(font8x8)) {}
+  GraphicsScreen(int width, int height, bool available, BitmapFont font8x8,
+                 PixelKeeping keeping = PixelKeeping::kKept)
+      : width_(width),
+        height_(height),
+        available_(available),
+        keeps_pixels_(keeping == PixelKeeping::kKept),
+        font_(std::move(font8x8)) {}
 
   // Starts graphics mode with a cleared screen; false when it cannot start.
   bool Open();
@@ -52,8 +61,10 @@ class GraphicsScreen {
   // Text in the 8x8 font with its top-left corner at (x, y), in the current colour.
   void OutTextXY(int x, int y, std::string_view cp865);
 
-  // The colour index of a pixel (0 is the background).
+  // The colour index of a pixel (0 is the background; every pixel of a screen that
+  // keeps none).
   uint8_t Pixel(int x, int y) const {
+    if (pixels_.empty()) return 0;
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)];
   }
@@ -72,6 +83,7 @@ class GraphicsScreen {
   int width_;
   int height_;
   bool available_;
+  bool keeps_pixels_;
   BitmapFont font_;
   bool open_ = false;
   int background_ = 0;

@@ -273,6 +273,38 @@ TEST(DiskFull, AFailedWriteKeepsTheOldFileAndTheProgramGoesOn) {
   EXPECT_TRUE(TemporaryFilesIn(dir.path()).empty());
 }
 
+ino_t InodeOf(const ScratchDirectory& dir, const std::string& name) {
+  struct stat info {};
+  EXPECT_EQ(stat((dir.path() / name).c_str(), &info), 0) << name;
+  return info.st_ino;
+}
+
+// A run that makes the same files again leaves them as they are; the files whose bytes
+// change are replaced.
+TEST(UnchangedFiles, ARunThatMakesTheSameFilesLeavesThemAlone) {
+  ScratchDirectory dir;
+  const std::string keys = "F1 \"tri\" Enter Enter Enter Space \"*\" Enter F5";
+  const std::vector<std::string> names = {"tri.pat", "sonoflet.cfg", "sonoflet.def"};
+  ASSERT_EQ(RunScript(dir, keys, {"150"}).status, 0);
+  std::vector<ino_t> first;
+  for (const auto& name : names) first.push_back(InodeOf(dir, name));
+  const std::string patch = dir.Read("tri.pat");
+
+  ASSERT_EQ(RunScript(dir, keys, {"150"}).status, 0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(InodeOf(dir, names[i]), first[i]) << names[i] << " was written again";
+  }
+  EXPECT_TRUE(dir.Read("tri.pat") == patch);
+
+  // Another length: a new patch and parameter file, the same last-patch line.
+  ASSERT_EQ(RunScript(dir, keys, {"10"}).status, 0);
+  EXPECT_NE(InodeOf(dir, "tri.pat"), first[0]);
+  EXPECT_EQ(dir.Read("tri.pat").size(), 335u + 2 * 2100);
+  EXPECT_EQ(InodeOf(dir, "sonoflet.cfg"), first[1]);
+  EXPECT_NE(InodeOf(dir, "sonoflet.def"), first[2]);
+  EXPECT_TRUE(TemporaryFilesIn(dir.path()).empty());
+}
+
 // A stop signal in the middle of editing ends the run as Escape in the main menu: the
 // parameter file is written, the edit is dropped, nothing is left behind.
 TEST(Signals, InterruptTerminateAndHangUpEndAHeadlessRunAsEscape) {

@@ -138,6 +138,56 @@ TEST_F(FilesTest, AReplacedFileKeepsItsModeAndOwnerAndALinkStaysALink) {
   EXPECT_EQ(scratch_.Read("store/new.pat"), "new\r\n");
 }
 
+ino_t InodeOf(const char* name) {
+  struct stat info {};
+  return stat(name, &info) == 0 ? info.st_ino : 0;
+}
+
+// A target that already holds the bytes is left alone (the same file, not a copy of it);
+// any difference, in the first or the last byte, in length, or made to the target while
+// the file was written, puts the new bytes in place.
+TEST_F(FilesTest, ATargetHoldingTheSameBytesIsLeftAlone) {
+  const std::string big(200000, 'x');  // past the buffer: flushed while being written
+  std::string big_last = big;
+  big_last.back() = 'y';
+  const std::string full(64 * 1024, 'z');  // a whole buffer, read back in whole pieces
+  struct Case {
+    const char* what;
+    std::string old_bytes;
+    std::string new_bytes;
+    std::string changed_meanwhile;  // written to the target before the Commit
+    bool left_alone;
+  };
+  const Case cases[] = {
+      {"same", "0 bell\r\n", "0 bell\r\n", "", true},
+      {"both empty", "", "", "", true},
+      {"same size", "0 bell", "0 belt", "", false},
+      {"shorter", "0 bells", "0 bell", "", false},
+      {"longer", "0 bel", "0 bell", "", false},
+      {"big, same", big, big, "", true},
+      {"big, last byte", big, big_last, "", false},
+      {"big, first byte", big_last, "y" + big.substr(1), "", false},
+      {"changed meanwhile", "0 bell", "0 bell", "0 belt", false},
+      {"a full buffer, same", full, full, "", true},
+      {"a full buffer, grown meanwhile", full, full, full + "z", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_.Write("bell.cfg", c.old_bytes);
+    const ino_t before = InodeOf("bell.cfg");
+    {
+      OutputFile file("bell.cfg");
+      file.WriteText(c.new_bytes);
+      if (!c.changed_meanwhile.empty()) scratch_.Write("bell.cfg", c.changed_meanwhile);
+      file.Commit();
+      EXPECT_FALSE(file.is_open());
+    }
+    EXPECT_EQ(scratch_.Read("bell.cfg"), c.new_bytes);
+    EXPECT_EQ(InodeOf("bell.cfg") == before, c.left_alone);
+    EXPECT_TRUE(TemporaryFilesIn(scratch_.path()).empty());
+  }
+}
+
 TEST_F(FilesTest, ATargetThatIsNoRegularFileIsNotReplaced) {
   std::filesystem::create_directory(scratch_.path() / "folder.pat");
   ASSERT_EQ(mkfifo("pipe.pat", 0600), 0);
@@ -205,8 +255,12 @@ TEST_F(FilesTest, FailuresCarryTheirRunTimeErrorNumbers) {
             100);
   if (getuid() != 0) {
     std::filesystem::create_directory(scratch_.path() / "locked");
+    // A file the user may write, in a folder that cannot take its replacement.
+    scratch_.Write("locked/old.pat", "old");
     chmod((scratch_.path() / "locked").c_str(), 0500);
     EXPECT_EQ(ErrorStatusOf([] { OutputFile file("locked/x.pat"); }), 5);
+    EXPECT_EQ(ErrorStatusOf([] { OutputFile file("locked/old.pat"); }), 5);
+    chmod((scratch_.path() / "locked").c_str(), 0700);
   }
 }
 

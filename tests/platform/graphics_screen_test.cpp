@@ -62,6 +62,30 @@ TEST(GraphicsScreen, TextsAreKeptUntilDrawnOver) {
   EXPECT_TRUE(screen.Texts().empty());
 }
 
+// A screen whose pixels are never shown keeps none, and otherwise follows the drawing
+// as one that keeps them: the same texts, the same revisions.
+TEST(GraphicsScreen, AScreenWithoutPixelsKeepsItsTextsAndRevisions) {
+  GraphicsScreen kept(640, 480, true, testing::TestFont8x8());
+  GraphicsScreen bare(640, 480, true, testing::TestFont8x8(), PixelKeeping::kNotKept);
+  for (GraphicsScreen* screen : {&kept, &bare}) {
+    ASSERT_TRUE(screen->Open());
+    screen->SetColour(11);
+    screen->OutTextXY(430, 10, "x   :   100");
+    screen->OutTextXY(430, 20, "y   :   0");
+    screen->OutTextXY(4, 238, "->");
+    screen->Line(440, 1, 440, 15);
+    screen->Line(0, 470, 300, 479);
+    screen->FillColumns(0, 10, 230, 250);
+    screen->PutPixel(600, 300, 3);
+  }
+  EXPECT_GT(CountColour(kept, 11), 0);
+  EXPECT_EQ(CountColour(bare, 0), 640 * 480);
+  EXPECT_EQ(bare.Revision(), kept.Revision());
+  ASSERT_EQ(bare.Texts().size(), 1u);
+  EXPECT_EQ(kept.Texts().size(), 1u);
+  EXPECT_EQ(bare.Texts()[0].text, "y   :   0");
+}
+
 // A filled box is the vertical lines it stands for, pixel for pixel and in the texts
 // they leave: inside and across the edges, upside down, empty, and over kept texts.
 TEST(GraphicsScreen, FilledColumnsAreTheirVerticalLines) {

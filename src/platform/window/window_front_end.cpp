@@ -57,33 +57,6 @@ bool IsSet(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-// Whether SDL's first choice of renderer is OpenGL on a software rasteriser (a machine
-// without a graphics card, a virtual display). SDL's own software renderer draws this
-// program's one picture with far less work; with a graphics card OpenGL does it best.
-bool OpenGlRendersOnTheCpu() {
-  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  if (probe == nullptr) return false;
-  bool software = false;
-  if (SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, 0)) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0 &&
-        std::string_view(info.name).starts_with("opengl")) {
-      using GetString = const unsigned char* (*)(unsigned int);
-      constexpr unsigned int kGlRenderer = 0x1F01;
-      auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-      const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
-      if (name != nullptr) {
-        const std::string_view gl(reinterpret_cast<const char*>(name));
-        software = gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos ||
-                   gl.find("Software Rasterizer") != gl.npos || gl.find("swrast") != gl.npos;
-      }
-    }
-    SDL_DestroyRenderer(renderer);
-  }
-  SDL_DestroyWindow(probe);
-  return software;
-}
-
 bool AnyBlinkingCell(const TextScreen& screen) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -126,6 +99,7 @@ class WindowFrontEnd : public FrontEnd {
     if (const char* log = std::getenv("SONOFLET_KEY_LOG"); log != nullptr && *log != '\0') {
       key_log_.emplace(log, std::ios::app);
     }
+    exit_at_first_frame_ = IsSet("SONOFLET_EXIT_AT_FIRST_FRAME");
   }
   ~WindowFrontEnd() override { CloseWindow(); }
   WindowFrontEnd(const WindowFrontEnd&) = delete;
@@ -169,6 +143,8 @@ class WindowFrontEnd : public FrontEnd {
   Screens screens_;
   std::optional<TimeOfDay> fixed_clock_;
   std::optional<std::ofstream> key_log_;
+  // The benchmark of the start-up: the process ends as soon as the first frame is out.
+  bool exit_at_first_frame_ = false;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -224,12 +200,18 @@ bool WindowFrontEnd::Open(const FrontEndOptions& options, std::string& error) {
   window_ = SDL_CreateWindow("sonoflet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              base_width * scale, base_height * scale, flags);
   if (window_ != nullptr) {
-    if (OpenGlRendersOnTheCpu()) {
+    // One picture of at most 640x480, drawn again only when it changes: SDL's software
+    // renderer on X11's own window surface (shared memory) does it with the least work.
+    // Without the hint SDL would put that surface on an OpenGL texture, and OpenGL alone
+    // (on a machine without a graphics card, its software rasteriser) costs more at
+    // start, and in memory, than the whole rest of the window. SDL 2 has no such surface
+    // on Wayland: there the window takes SDL's first renderer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "x11") {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    } else {
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
     }
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -517,6 +499,7 @@ void WindowFrontEnd::Show(const Frame& frame, int output_width, int output_heigh
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, frame.texture, nullptr, &target);
   SDL_RenderPresent(renderer_);
+  if (exit_at_first_frame_) std::_Exit(0);
 }
 
 void WindowFrontEnd::DropFrames() {
