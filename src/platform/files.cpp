@@ -248,10 +248,10 @@ void OutputFile::CreateTemporaryFile() {
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) RaiseFileError(errno, name_);
     temp_path_ = pattern;
+    // The lock tells RemoveStaleTemporaryFiles of another run that this file is in use.
+    flock(fd_, LOCK_EX);
     if (!target_.exists) fchmod(fd_, NewFileMode());
   }
-  // The lock tells RemoveStaleTemporaryFiles of another run that this file is in use.
-  flock(fd_, LOCK_EX);
   if (target_.exists) {
     // Where the owner cannot be given away, the group perhaps can.
     if (fchown(fd_, target_.owner, target_.group) != 0) {
@@ -329,9 +329,18 @@ void OutputFile::Flush() {
   used_ = 0;
 }
 
+bool OutputFile::NameTheAnonymousFileAsTheTarget() {
+  if (target_.exists) return false;
+  // linkat never replaces a name: a file that has come there since Open is replaced
+  // through a temporary name as any other.
+  return linkat(AT_FDCWD, DescriptorPath(fd_).c_str(), AT_FDCWD, target_path_.c_str(),
+                AT_SYMLINK_FOLLOW) == 0;
+}
+
 void OutputFile::NameTheAnonymousFile() {
   const std::string stem = TemporaryStem(DirectoryOf(target_path_));
   const std::string descriptor = DescriptorPath(fd_);
+  flock(fd_, LOCK_EX);
   for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
     std::string candidate = stem + RandomSuffix();
     if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -355,8 +364,12 @@ void OutputFile::Commit() {
     same_so_far_ = false;
     if (fd_ < 0) CreateTemporaryFile();
     Flush();
-    if (temp_path_.empty()) NameTheAnonymousFile();
-    if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) RaiseFileError(errno, name_);
+    // A new file takes its own name at once, complete; any other goes through a
+    // temporary name and a rename over the target.
+    if (!(temp_path_.empty() && NameTheAnonymousFileAsTheTarget())) {
+      if (temp_path_.empty()) NameTheAnonymousFile();
+      if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) RaiseFileError(errno, name_);
+    }
   } catch (...) {
     Discard();
     throw;

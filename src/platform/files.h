@@ -9,7 +9,8 @@
 // directory and renamed over the target by Commit(), so a failed or interrupted run never
 // leaves a truncated or emptied file where a good one was. Where the file system allows,
 // the temporary file has no name until it is complete (O_TMPFILE), so that not even a
-// kill leaves it behind; otherwise, and for the moment between naming it and the rename,
+// kill leaves it behind, and a new file is given its own name directly; otherwise, and
+// for the moment between naming it and the rename,
 // it is `.sonoflet-PID-XXXXXX`, locked while its process works on it, and
 // RemoveStaleTemporaryFiles clears the ones a process that has ended left.
 //
@@ -105,6 +106,8 @@ class OutputFile {
   // Whether the target holds `bytes` at `offset_bytes` (and, with `last`, nothing after
   // them). Any doubt, a failed read included, counts as a difference.
   bool TargetHolds(uint64_t offset_bytes, std::span<const uint8_t> bytes, bool last);
+  // Gives the complete anonymous file the target's name if no file has it; false otherwise.
+  bool NameTheAnonymousFileAsTheTarget();
   void NameTheAnonymousFile();
 
   std::string name_;         // CP865

@@ -105,6 +105,17 @@ TEST_F(FilesTest, TheTemporaryFileHasNoNameUntilItIsComplete) {
   EXPECT_TRUE(TemporaryFilesIn(scratch_.path()).empty());
 }
 
+// A file that another program makes under the name while this one writes is replaced
+// as any file there: the new file does not fail for it, and nothing is left behind.
+TEST_F(FilesTest, AFileMadeUnderTheNameMeanwhileIsReplaced) {
+  OutputFile file("bell.pat");
+  file.WriteText("new");
+  scratch_.Write("bell.pat", "other");
+  file.Commit();
+  EXPECT_EQ(scratch_.Read("bell.pat"), "new");
+  EXPECT_TRUE(TemporaryFilesIn(scratch_.path()).empty());
+}
+
 TEST_F(FilesTest, AReplacedFileKeepsItsModeAndOwnerAndALinkStaysALink) {
   std::filesystem::create_directory(scratch_.path() / "store");
   scratch_.Write("store/real.pat", "old");
