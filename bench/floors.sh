@@ -6,7 +6,7 @@
 #
 #   F1 and F2: whole-process CPU time (user + sys, from the kernel's accounting of each
 #   child), 40 rounds, each program in a folder of its own where its files of the round
-#   before are still there, as in a user's folder.
+#   before are still there, as in a user's folder; F1 also into empty folders.
 #   The window, under an Xvfb server of its own: the time from the start of the process
 #   to its first frame presented (both end right there when SONOFLET_EXIT_AT_FIRST_FRAME
 #   is set), and the peak memory (ru_maxrss), 10 rounds, measured by a small parent of
@@ -49,15 +49,21 @@ sines, work = os.environ["SINES"], os.environ["WORK"]
 rounds, window_rounds = int(os.environ["ROUNDS"]), int(os.environ["WINDOW_ROUNDS"])
 f1_keys = "'F1 \"tri\" Enter Enter Enter Space \"*\" Enter F5'"
 
+# The last field: whether each round runs in empty folders (the first run in a folder)
+# instead of the folders of the round before.
 COMPARISONS = [
     ("F1 length 150 vs C temp+rename",
      f"{program} --ui=headless --keys={f1_keys} 150",
      f"{floors}/floor_files",
-     1.50),
+     1.50, False),
+    ("F1 as above, into empty folders",
+     f"{program} --ui=headless --keys={f1_keys} 150",
+     f"{floors}/floor_files",
+     1.50, True),
     ("F2 22 overtones vs SoX 22 sines",
      f"{program} --ui=headless --keys-file={work}/f2.keys 150",
      f"sox -n -r 44000 -b 16 -e signed -t raw out.raw synth 30100s{sines} remix -",
-     0.10),
+     0.10, False),
 ]
 
 # Neither the user's colour file nor the user's language reaches the program.
@@ -76,13 +82,18 @@ def cpu_seconds(command, folder):
 def verdict(ratio, goal):
     return f"goal <= {goal:.2f} ({'ok' if ratio <= goal else 'above the goal'})"
 
-for index, (name, ours, floor, goal) in enumerate(COMPARISONS):
-    ours_folder, floor_folder = f"{work}/ours-{index}", f"{work}/floor-{index}"
-    os.makedirs(ours_folder), os.makedirs(floor_folder)
-    for _ in range(3):  # warm the caches
-        cpu_seconds(ours, ours_folder), cpu_seconds(floor, floor_folder)
-    pairs = [(cpu_seconds(ours, ours_folder), cpu_seconds(floor, floor_folder))
-             for _ in range(rounds)]
+def folder(index, side, fresh, round_number):
+    path = f"{work}/{side}-{index}" + (f"-{round_number}" if fresh else "")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+for index, (name, ours, floor, goal, fresh) in enumerate(COMPARISONS):
+    def pair(round_number):
+        return (cpu_seconds(ours, folder(index, "ours", fresh, round_number)),
+                cpu_seconds(floor, folder(index, "floor", fresh, round_number)))
+    for warm_up in range(3):  # warm the caches
+        pair(-1 - warm_up)
+    pairs = [pair(round_number) for round_number in range(rounds)]
     ratio = statistics.median(a / b for a, b in pairs)
     ours_ms = statistics.median(a for a, _ in pairs) * 1000
     floor_ms = statistics.median(b for _, b in pairs) * 1000
