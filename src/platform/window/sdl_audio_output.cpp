@@ -51,8 +51,9 @@ void SdlAudioOutput::Close() {
 bool SdlAudioOutput::Start(std::shared_ptr<const Sound> sound) {
   if (!Open()) return false;
   Replace(std::move(sound));
-  // A device opened paused starts with the sound in place, so the first buffer it takes
-  // is the sound's; from then on it runs.
+  // A device opened paused starts with the sound in place, so the first buffer it asks
+  // for is the sound's (SDL may have handed the device a buffer of silence while it was
+  // paused); from then on it runs.
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }

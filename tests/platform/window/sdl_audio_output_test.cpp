@@ -68,12 +68,15 @@ TEST(SdlAudioOutput, PlaysEachSoundFromItsFirstFrameThenSilence) {
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   // The first sound from its start, buffer after buffer, the second from its start
-  // (a buffer of the first may stand before it), and silence after it.
-  ASSERT_GT(samples.size(), 2u * 3700u);
-  EXPECT_EQ(samples[0], 1);
-  EXPECT_EQ(samples[1], -1);
-  EXPECT_EQ(samples[2 * 2999], 3000);
-  std::size_t second_start = 2 * 3000;
+  // (a buffer of the first may stand before it), and silence after it. A paused device
+  // may have been given silence by SDL before the first sound.
+  std::size_t first_start = 0;
+  while (first_start < samples.size() && samples[first_start] == 0) first_start += 2;
+  ASSERT_GT(samples.size(), first_start + 2u * 3700u);
+  EXPECT_EQ(samples[first_start], 1);
+  EXPECT_EQ(samples[first_start + 1], -1);
+  EXPECT_EQ(samples[first_start + 2 * 2999], 3000);
+  std::size_t second_start = first_start + 2 * 3000;
   while (second_start < samples.size() && samples[second_start] == 0) second_start += 2;
   ASSERT_LT(second_start + 2 * 700, samples.size());
   EXPECT_EQ(samples[second_start], 1);
