@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "support/model_numbers.h"
+
 namespace sonoflet::model {
 
 namespace {
@@ -69,29 +71,6 @@ std::vector<uint8_t> MakePatch(const PatchRecipe& recipe) {
 // Number reading of typed text: leading blanks skipped, anything else not a number is 0.
 
 namespace {
-
-std::optional<Real> ReadRealText(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const std::size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t exp_digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++exp_digits;
-    if (exp_digits == 0) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  return std::strtold(text.c_str() + start, nullptr);
-}
 
 std::optional<int64_t> ReadIntegerText(const std::string& text) {
   std::size_t i = 0;
@@ -157,7 +136,7 @@ InputLine ParseInputLine(std::string line, const std::string& last_patch_name,
   if (more) {
     result.name2 = take(rest, more);
     if (more) {
-      result.weight = ReadRealText(take(rest, more)).value_or(0);
+      result.weight = ReadModelReal(take(rest, more)).value_or(0);
       if (more) {
         const int64_t n = ReadIntegerText(take(rest, more)).value_or(0);
         result.repeat = n >= 1 && n <= 65535 ? static_cast<unsigned>(n) : 1;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "support/model_numbers.h"
+
 namespace sonoflet::model {
 
 namespace {
@@ -19,31 +21,9 @@ int64_t RoundEven(Real value, bool* at_half = nullptr) {
   return result;
 }
 
-// Leading blanks, then exactly one decimal real (sign, digits, optional fraction and
-// exponent) and nothing else; any other text is 0.
+// A typed real; any text that is not one is 0.
 Real Number(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && text[at] == ' ') ++at;
-  const std::size_t start = at;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  std::size_t digits = 0;
-  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at, ++digits;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    std::size_t exponent_digits = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-      ++at, ++exponent_digits;
-    }
-    if (exponent_digits == 0) return 0;
-  }
-  if (at != text.size()) return 0;
-  return std::strtold(text.substr(start).c_str(), nullptr);
+  return ReadModelReal(text).value_or(0);
 }
 
 Real SignedPower(Real base, Real exponent) {
