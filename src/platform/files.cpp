@@ -270,38 +270,28 @@ bool OutputFile::TargetHolds(uint64_t offset_bytes, std::span<const uint8_t> byt
     if (target_fd_ < 0 || fstat(target_fd_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   }
   if (!read_back_) read_back_ = std::make_unique_for_overwrite<uint8_t[]>(kReadBackBytes);
-  // Piece by piece, and at the end one byte more than there is, to see that the target
-  // ends there too.
-  std::size_t done = 0;
-  for (;;) {
+  for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t piece = std::min(kReadBackBytes, bytes.size() - done);
-    const bool at_end = done + piece == bytes.size();
-    const std::size_t wanted = piece + (last && at_end && piece < kReadBackBytes ? 1 : 0);
     std::size_t got = 0;
-    while (got < wanted) {
-      const ssize_t n = pread(target_fd_, read_back_.get() + got, wanted - got,
+    while (got < piece) {
+      const ssize_t n = pread(target_fd_, read_back_.get() + got, piece - got,
                               static_cast<off_t>(offset_bytes + done + got));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      got += static_cast<std::size_t>(n);
       // A regular file reads short only at its end.
-      if (n == 0 || got >= piece) break;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
     }
-    if (got != piece || !std::equal(read_back_.get(), read_back_.get() + piece,
-                                    bytes.begin() + static_cast<std::ptrdiff_t>(done))) {
+    if (!std::equal(read_back_.get(), read_back_.get() + piece,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(done))) {
       return false;
     }
     done += piece;
-    if (!at_end) continue;
-    if (!last || wanted > piece) return true;
-    // The last piece filled the buffer: the end is one read further.
-    uint8_t beyond = 0;
-    for (;;) {
-      const ssize_t n = pread(target_fd_, &beyond, 1, static_cast<off_t>(offset_bytes + done));
-      if (n < 0 && errno == EINTR) continue;
-      return n == 0;
-    }
   }
+  if (!last) return true;
+  // The target as it is now, grown or cut since Open included, ends where the bytes end.
+  struct stat info {};
+  return fstat(target_fd_, &info) == 0 &&
+         static_cast<uint64_t>(info.st_size) == offset_bytes + bytes.size();
 }
 
 void OutputFile::WriteBytes(std::span<const uint8_t> bytes) {

@@ -55,8 +55,9 @@ void RemoveStaleTemporaryFiles();
 class OutputFile {
  public:
   // Checks the target and its folder and creates the temporary file (for a target that
-  // is there, only once what is written differs from it); raises the error that keeps
-  // the file from being made.
+  // is there, only at the first full buffer or at the Commit, and at the Commit only if
+  // what is written differs from it); raises the error that keeps the file from being
+  // made.
   explicit OutputFile(const std::string& name);
   ~OutputFile();  // an uncommitted file is discarded
   OutputFile(const OutputFile&) = delete;
@@ -115,8 +116,8 @@ class OutputFile {
   std::string temp_path_;    // UTF-8; empty while the temporary file has no name
   Target target_;
   bool open_ = false;
-  // The temporary file: made at once for a new file, and for an existing target only
-  // when the bytes turn out to differ from its own (-1 until then).
+  // The temporary file: made at once for a new file; for an existing target at the first
+  // full buffer, or at the Commit when the bytes differ from the target's (-1 until then).
   int fd_ = -1;
   int target_fd_ = -1;        // the target, read to compare; -1 until the first comparison
   bool same_so_far_ = false;  // every byte written so far equals the target's in its place
