@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "base/codepage.h"
 #include "base/errors.h"
@@ -143,27 +144,35 @@ bool FileExists(const std::string& name) {
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& name, uint64_t limit_bytes) {
-  const int fd = OpenForReading(name);
-  std::string bytes;
+DescriptorContents ReadToEnd(int fd, uint64_t limit_bytes) {
+  DescriptorContents contents;
   // Left unfilled: a small file touches only the first page of it.
   std::array<char, 64 * 1024> chunk;
   for (;;) {
     const ssize_t got = read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      close(fd);
-      throw RunTimeError(ErrorNumber::kDiskRead, "disk read error: " + name);
+      contents.read_error = errno;
+      return contents;
     }
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > limit_bytes) {
-      close(fd);
-      return std::nullopt;
+    if (got == 0) return contents;
+    if (contents.bytes.size() + static_cast<std::size_t>(got) > limit_bytes) {
+      contents.too_large = true;
+      return contents;
     }
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    contents.bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& name, uint64_t limit_bytes) {
+  const int fd = OpenForReading(name);
+  DescriptorContents contents = ReadToEnd(fd, limit_bytes);
   close(fd);
-  return bytes;
+  if (contents.read_error != 0) {
+    throw RunTimeError(ErrorNumber::kDiskRead, "disk read error: " + name);
+  }
+  if (contents.too_large) return std::nullopt;
+  return std::move(contents.bytes);
 }
 
 void RemoveStaleTemporaryFiles() {

@@ -43,6 +43,15 @@ bool NameStaysInFolder(std::string_view name);
 // would otherwise pass for a missing file.
 bool FileExists(const std::string& name);
 
+// What reading a descriptor to its end gave: the bytes; or, once more than the limit has
+// come, `too_large` with the bytes before; or the `read_error` (errno) of a failed read.
+struct DescriptorContents {
+  std::string bytes;
+  bool too_large = false;
+  int read_error = 0;
+};
+DescriptorContents ReadToEnd(int fd, uint64_t limit_bytes);
+
 // The whole of a regular file, or nothing when it holds more than `limit_bytes`. Raises
 // the open error (a FIFO, a device or a folder: not found) or the read error.
 std::optional<std::string> ReadWholeFile(const std::string& name, uint64_t limit_bytes);
