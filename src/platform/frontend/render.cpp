@@ -91,21 +91,6 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const IndexedImage& image) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  bool written = false;
-  if (info != nullptr) {
-    png_init_io(png, file.get());
-    written = WritePngRows(png, info, image);
-  }
-  png_destroy_write_struct(&png, &info);
-  return written;
-}
-
 std::vector<uint8_t> EncodePng(const IndexedImage& image) {
   std::vector<uint8_t> bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -119,6 +104,15 @@ std::vector<uint8_t> EncodePng(const IndexedImage& image) {
   png_destroy_write_struct(&png, &info);
   if (!written) bytes.clear();
   return bytes;
+}
+
+bool WritePng(const std::string& path, const IndexedImage& image) {
+  const std::vector<uint8_t> bytes = EncodePng(image);
+  if (bytes.empty()) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  return std::fclose(file.release()) == 0 && written;
 }
 
 }  // namespace sonoflet
