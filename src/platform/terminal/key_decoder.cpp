@@ -62,8 +62,8 @@ DecodedKey FoundPcKey(std::size_t length, PcKey key, int bits, bool from_sequenc
   return decoded;
 }
 
-DecodedKey FoundSequenceKey(std::size_t length, std::optional<PcKey> key, int bits) {
-  return key ? FoundPcKey(length, *key, bits, true) : Ignored(length);
+DecodedKey FoundSequenceKey(std::size_t length, PcKey key, int bits) {
+  return FoundPcKey(length, key, bits, true);
 }
 
 std::optional<Key> CharOfUnicode(char32_t character) {
@@ -162,7 +162,6 @@ DecodedKey ModifiedCharacter(std::size_t length, char32_t character, int bits) {
   }
   // Other characters are typed text; Alt gives them no code.
   if (modifier == Modifier::kAlt) return Ignored(length);
-  if (character < 32) return Found(length, Char(static_cast<uint8_t>(character)));
   return FoundOrIgnored(length, CharOfUnicode(character));
 }
 
@@ -173,11 +172,7 @@ DecodedKey DecodeCharacter(std::string_view bytes, bool more_may_follow) {
   if (first == 0) return NulKey(1);
   if (first < 0x80) {
     if (const auto key = PcKeyOfCharacter(first)) {
-      // The character itself, as typed; the key and Shift are there for the Tab prefix.
-      DecodedKey decoded = Found(1, Char(first == 0x7F ? uint8_t{8} : first));
-      decoded.pc_key = key->key;
-      decoded.modifier_bits = key->implies_shift ? kShiftBit : 0;
-      return decoded;
+      return FoundPcKey(1, key->key, key->implies_shift ? kShiftBit : 0, false);
     }
     return Found(1, Char(first));
   }

@@ -35,18 +35,28 @@ std::string WithParameters(const std::string& capability, int first, int second 
   return formatted != nullptr ? std::string(formatted) : std::string();
 }
 
-void AppendInLocale(std::string& out, char32_t glyph) {
+// The glyph's bytes in the locale's character set, or nothing where the set has none.
+std::optional<std::string> InLocale(char32_t glyph) {
   std::mbstate_t state{};
   char bytes[MB_LEN_MAX];
   const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state);
-  if (length == static_cast<std::size_t>(-1)) {
-    out += '?';
+  if (length == static_cast<std::size_t>(-1)) return std::nullopt;
+  return std::string(bytes, length);
+}
+
+void AppendInLocale(std::string& out, char32_t glyph) {
+  if (const auto bytes = InLocale(glyph)) {
+    out += *bytes;
   } else {
-    out.append(bytes, length);
+    out += '?';
   }
 }
 
 }  // namespace
+
+bool ShowableInLocale(char32_t glyph) {
+  return InLocale(glyph).has_value();
+}
 
 std::string WithoutDelays(std::string_view capability) {
   std::string out;
@@ -87,11 +97,9 @@ std::optional<TerminalDescription> ReadTerminalDescription(const char* colorterm
   }
 
   TerminalDescription description;
-  description.name = name;
   description.enter_screen = StringCapability("smcup");
   description.leave_screen = StringCapability("rmcup");
-  description.has_alternate_screen = !description.enter_screen.empty();
-  description.colours = NumberCapability("colors");
+  const int colours = NumberCapability("colors");
 
   TerminalCapabilities& terminal = description.capabilities;
   terminal.clear = StringCapability("clear");
@@ -115,12 +123,12 @@ std::optional<TerminalDescription> ReadTerminalDescription(const char* colorterm
   const std::string setaf = StringCapability("setaf");
   const std::string setab = StringCapability("setab");
   const std::string_view depth = colorterm != nullptr ? colorterm : "";
-  if (setaf.empty() || setab.empty() || description.colours < 8) {
+  if (setaf.empty() || setab.empty() || colours < 8) {
     terminal.colours = ColourDepth::kNone;
   } else if (depth == "truecolor" || depth == "24bit") {
     terminal.colours = ColourDepth::kDirect;
   } else {
-    terminal.colours = description.colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
+    terminal.colours = colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
   }
   const int palette = terminal.colours == ColourDepth::kEight ? 8 : 16;
   for (int n = 0; n < palette && terminal.colours != ColourDepth::kNone; ++n) {

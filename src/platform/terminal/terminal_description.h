@@ -12,12 +12,10 @@
 namespace sonoflet::terminal {
 
 struct TerminalDescription {
-  std::string name;  // TERM
   TerminalCapabilities capabilities;
   std::string enter_screen;  // to the alternate screen, where the terminal has one
   std::string leave_screen;
-  bool has_alternate_screen = false;
-  int colours = 0;  // of its palette
+  bool HasAlternateScreen() const { return !enter_screen.empty(); }
 };
 
 // The description of TERM for the terminal on standard output, its colours as deep as
@@ -27,6 +25,10 @@ struct TerminalDescription {
 // without a description or for a terminal that cannot move its cursor (TERM=dumb).
 std::optional<TerminalDescription> ReadTerminalDescription(const char* colorterm, bool utf8,
                                                            std::string& error);
+
+// Whether the locale's character set has a code for `glyph`; where it has none, the
+// painter's locale glyphs write '?'.
+bool ShowableInLocale(char32_t glyph);
 
 // A terminfo string without its delays ("$<5>", "$<2*/>"), which only a real VT100
 // needs and which would otherwise be written as they stand.

@@ -14,14 +14,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <deque>
 #include <optional>
 
@@ -203,7 +202,9 @@ class TerminalFrontEnd : public FrontEnd {
         : graphics ? terminal::ViewOfGraphicsScreen(screens_.graphics, size_.columns, size_.rows,
                                                     kTabPrefixHelp)
                    : terminal::ViewOfTextScreen(screens_.text, size_.columns, size_.rows);
-    if (!session_.locale_has_unicode) view = terminal::ForCharacterSet(view, ShowableInLocale);
+    if (!session_.locale_has_unicode) {
+      view = terminal::ForCharacterSet(view, terminal::ShowableInLocale);
+    }
     terminal::OverlayNote(view, kTabPrefixNotes[static_cast<std::size_t>(prefix_.tabs)]);
 
     std::string out;
@@ -247,13 +248,6 @@ class TerminalFrontEnd : public FrontEnd {
     int tabs = 0;
     bool operator==(const Shown&) const = default;
   };
-
-  static bool ShowableInLocale(char32_t glyph) {
-    std::mbstate_t state{};
-    std::array<char, MB_LEN_MAX> bytes{};
-    return std::wcrtomb(bytes.data(), static_cast<wchar_t>(glyph), &state) !=
-           static_cast<std::size_t>(-1);
-  }
 
   uint8_t TakePendingCode() {
     const uint8_t code = *pending_code_;
@@ -505,7 +499,7 @@ std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(Screens screens, const FrontEndOp
   std::string leave = std::string(kMouseOff) + std::string(kMetaSendsEscapeOff) +
                       capabilities.reset + capabilities.show_cursor;
   // Without an alternate screen the program's screen is cleared at the end.
-  leave += session.description.has_alternate_screen ? session.description.leave_screen
+  leave += session.description.HasAlternateScreen() ? session.description.leave_screen
                                                     : capabilities.clear;
   terminal::FatalSignalGuard::SetResetSequence(leave);
   WriteAll(session.description.enter_screen + capabilities.hide_cursor +

@@ -51,7 +51,7 @@ TEST(TerminalDescription, ReadsTheDescriptionOfTerm) {
       continue;
     }
     EXPECT_EQ(description->capabilities.colours, c.colours) << c.term;
-    EXPECT_EQ(description->has_alternate_screen, c.alternate_screen) << c.term;
+    EXPECT_EQ(description->HasAlternateScreen(), c.alternate_screen) << c.term;
     EXPECT_EQ(description->capabilities.move_cursor(2, 9), "\x1b[3;10H") << c.term;
     EXPECT_EQ(description->capabilities.clear.find("$<"), std::string::npos) << c.term;
   }
