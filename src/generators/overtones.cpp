@@ -5,10 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -319,13 +317,11 @@ bool SteppedForm(const PreparedOvertone& overtone) {
 }
 
 // trunc(q) for |q| < 2^51, the value that static_cast<double>(static_cast<int64_t>(q))
-// has. Adding and taking away 1.5 * 2^52 rounds q to the nearest integer n; where n lies
-// beyond q, away from 0 (n - q has the sign of q), a step of 1 back toward 0 gives the
-// truncation. Unlike the conversion it has no branch, so that many values can go side
-// by side.
+// has. Where the nearest integer n lies beyond q, away from 0 (n - q has the sign of q),
+// a step of 1 back toward 0 gives the truncation. Unlike the conversion it has no
+// branch, so that many values can go side by side.
 double Truncated(double q) {
-  constexpr double kRoundingShift = 6755399441055744.0;
-  const double nearest = (q + kRoundingShift) - kRoundingShift;
+  const double nearest = fast_rounding::NearestDouble(q);
   const double back = (nearest - q) * q > 0.0 ? std::copysign(1.0, q) : 0.0;
   return nearest - back;
 }
@@ -838,12 +834,6 @@ bool FastSumsHold(const PreparedList& list, int count) {
   return true;
 }
 
-// The integer nearest to x, halves to even, for |x| < 2^51.
-double Nearest(double x) {
-  constexpr double kRoundingShift = 6755399441055744.0;
-  return (x + kRoundingShift) - kRoundingShift;
-}
-
 // Whether a double quotient d = S' / M * 32000 that lies within `error` of the exact
 // quotient v decides the sample R(v): when d lies more than the error (plus 8u |d| for
 // the quotient's own roundings) away from every half, or beyond +-40,000, where the
@@ -851,13 +841,13 @@ double Nearest(double x) {
 bool Decides(double scaled, double error) {
   const double margin = error + 8.0 * kDoubleRounding * std::fabs(scaled);
   const double clamped = std::clamp(scaled, -40000.0, 40000.0);
-  const double off_half = 0.5 - std::fabs(clamped - Nearest(clamped));
+  const double off_half = 0.5 - std::fabs(clamped - fast_rounding::NearestDouble(clamped));
   return margin < 0.25 && (std::fabs(scaled) >= 40000.0 || off_half > margin);
 }
 
 int32_t DecidedSample(double scaled) {
   const double clamped = std::clamp(scaled, -40000.0, 40000.0);
-  return static_cast<int32_t>(std::clamp(Nearest(clamped), -32768.0, 32767.0));
+  return static_cast<int32_t>(std::clamp(fast_rounding::NearestDouble(clamped), -32768.0, 32767.0));
 }
 
 // What the sweep of the double sums keeps of a chunk.
