@@ -283,7 +283,7 @@ PreparedList Prepare(const OvertoneSettings& overtones, int count, uint32_t samp
     prepared.power_run = PowerRunOf(entry);
     prepared.constant_power = ChoosePower(entry, 0);
     prepared.unit_power =
-        ChoosePower(entry, 0) == 1.0L && ChoosePower(entry, prepared.power_run) == 1.0L;
+        prepared.constant_power == 1.0L && ChoosePower(entry, prepared.power_run) == 1.0L;
   }
   return list;
 }
@@ -488,7 +488,6 @@ struct OvertoneSteps {
   int plain_lane = -1;
   int formed_lane = -1;
   bool summed = false;
-  FormedStepping stepping;
 };
 
 void AddSummedLane(SummedLanes& summed, Real start_phase, const SineCosine& turn,
@@ -499,7 +498,6 @@ OvertoneSteps StepsOf(const PreparedOvertone& overtone, uint32_t first, uint32_t
   OvertoneSteps steps;
   const Real plain_start = PlainPhase(overtone, first);
   const Real formed_start = FormedPhase(overtone, first);
-  steps.stepping = overtone.stepping;
   const bool plain_steps =
       overtone.plain_phases_step || PhasesStep(plain_start, PlainPhase(overtone, first + length));
   const bool formed_steps =
@@ -508,7 +506,7 @@ OvertoneSteps StepsOf(const PreparedOvertone& overtone, uint32_t first, uint32_t
   const bool shared = plain_steps && formed_steps && plain_start == formed_start &&
                       overtone.plain_step == overtone.formed_step;
   if (summed != nullptr && plain_steps && formed_steps && overtone.unit_power &&
-      steps.stepping.plain) {
+      overtone.stepping.plain) {
     if (shared) {
       AddSummedLane(summed->both, plain_start, overtone.plain_turn, overtone);
     } else {
@@ -623,7 +621,7 @@ ChunkValues<Value> ValuesOfChunk(const PreparedOvertone& overtone, const Overton
     values.plain = plain.data();
   }
   if (step.formed_lane >= 0) {
-    FormedStepValues(step.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
+    FormedStepValues(overtone.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
                      formed.data());
   } else {
     for (uint32_t i = 0; i < chunk_length; ++i) {
@@ -697,7 +695,7 @@ void SumBlockExactly(const PreparedList& list, int count, uint32_t first, uint32
   });
 }
 
-// Both passes visit the samples 0..N in blocks.
+// Every sweep of the sums visits the samples 0..N in blocks.
 template <typename PerBlock>
 void ForEachBlock(uint32_t samples, PerBlock&& per_block) {
   for (uint32_t first = 0; first < samples; first += kBlockSamples) {
@@ -998,7 +996,7 @@ SteppedBounds SteppedBoundsOf(const PreparedList& list, int count,
   SteppedBounds bounds;
   for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
     if (!steps[j].summed && !SteppedAtUnitPower(list[j], steps[j])) continue;
-    const FormedStepping& stepping = steps[j].stepping;
+    const FormedStepping& stepping = list[j].stepping;
     const double weight = std::fabs(static_cast<double>(list[j].entry->weight));
     const double turn = LargestTurn(stepping, first, length);
     bounds.plain_size += weight * kSteppedSineBound;
@@ -1025,7 +1023,7 @@ void AddSteppedTerms(const PreparedOvertone& overtone, const OvertoneSteps& step
                      Chunk<double>& formed_values, FastSums& plain, FastSums& formed) {
   const auto weight = static_cast<double>(overtone.entry->weight);
   const double* sines = lanes.sines[static_cast<std::size_t>(step.plain_lane)].data();
-  FormedStepValues(step.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
+  FormedStepValues(overtone.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
                    formed_values.data());
   for (uint32_t i = 0; i < chunk_length; ++i) {
     plain.sum[i] += weight * sines[i];
@@ -1047,7 +1045,6 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   auto error_of = [&](double size) { return error_factor * size + error_floor; };
 
   // One sweep: each overtone's values serve both sums.
-  const uint32_t block_count = (sample_count + kBlockSamples - 1) / kBlockSamples;
   const uint32_t chunk_count = (sample_count + kChunkSamples - 1) / kChunkSamples;
   std::vector<FastChunk> chunks(chunk_count);
   auto formed_sums = std::make_unique_for_overwrite<double[]>(sample_count);
@@ -1055,9 +1052,8 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   auto summed = std::make_unique<SummedLaneSets>();
   double peak_floor = 0.0;  // the peak is at least this
   bool fit = true;
-  for (uint32_t block = 0; block < block_count && fit; ++block) {
-    const uint32_t first = block * kBlockSamples;
-    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
+    if (!fit) return;
     const std::array<OvertoneSteps, kOvertoneTableSize> steps =
         StepsOfBlock(list, count, first, length, *lanes, summed.get());
     const SteppedBounds stepped = SteppedBoundsOf(list, count, steps, first, length);
@@ -1115,7 +1111,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
       fast.formed_error = formed_error;
       peak_floor = std::max(peak_floor, fast.peak_lower);
     });
-  }
+  });
   if (!fit) return false;
 
   // The peak as the extended sums have it: only a chunk whose plain sums may come up to
@@ -1125,16 +1121,14 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   };
   Block<Real> exact{};
   Real peak = 0.0L;
-  for (uint32_t block = 0; block < block_count; ++block) {
-    const uint32_t first = block * kBlockSamples;
-    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     bool wanted = false;
     for (uint32_t at = 0; at < length; at += kChunkSamples)
       wanted = wanted || may_hold_peak(first + at);
-    if (!wanted) continue;
+    if (!wanted) return;
     SumBlockExactly(list, count, first, length, *lanes, &exact, nullptr, may_hold_peak);
     for (uint32_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(exact[i]));
-  }
+  });
   if (SilentPeak(peak)) {
     for (uint32_t t = 0; t < sample_count; ++t) emit(0);
     return true;
@@ -1146,9 +1140,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   const bool peak_fits = fast_peak >= 0x1p-900;
   const double scale = peak_fits ? static_cast<double>(kPeakSample / peak) : 0.0;
   Block<int32_t> samples{};
-  for (uint32_t block = 0; block < block_count; ++block) {
-    const uint32_t first = block * kBlockSamples;
-    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     auto error_at = [&](uint32_t t) {
       return peak_fits ? chunks[t / kChunkSamples].formed_error * scale * 1.01 : 1.0;
     };
@@ -1178,7 +1170,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
       }
     }
     for (uint32_t i = 0; i < length; ++i) emit(samples[i]);
-  }
+  });
   return true;
 }
 
