@@ -148,17 +148,16 @@ namespace {
 // message, when a file problem stops it. The loop is completed only in the bytes
 // written, so that a failed save leaves every sample as it was.
 bool SaveAndCommit(ProgramState& state, const PatchPlan& plan, OutputFile& patch_file) {
-  try {
+  const Bilingual* problem = FileMessage([&]() -> const Bilingual* {
     if (!patch_file.is_open()) patch_file.Reopen();
     patch_file.WriteBytes(EditedPatchBytes(state.wave, state.patch, plan.length_in_use));
     patch_file.Commit();
-    return true;
-  } catch (const RunTimeError& error) {
-    if (!IsFileProblem(error.number())) throw;
-    patch_file.Discard();
-    state.editor.status_message = Cp865(FileProblemMessage(error.number()).In(state.language));
-    return false;
-  }
+    return nullptr;
+  });
+  if (problem == nullptr) return true;
+  patch_file.Discard();
+  state.editor.status_message = Cp865(problem->In(state.language));
+  return false;
 }
 
 }  // namespace
