@@ -1,7 +1,5 @@
 #include "editor/editor.h"
 
-#include <memory>
-
 #include "editor/commands.h"
 #include "editor/editor_screen.h"
 #include "editor/key_map.h"
@@ -147,21 +145,19 @@ KeyOutcome HandleEditorMouse(const EditorContext& context, const MouseEvent& mou
 namespace {
 
 // Esc: writes the patch and puts it in place; false, with the reason in the status
-// message, when a file problem stops it. The save completes the loop on a copy of the
-// wave, so that a failed save leaves every sample as it was.
+// message, when a file problem stops it. The loop is completed only in the bytes
+// written, so that a failed save leaves every sample as it was.
 bool SaveAndCommit(ProgramState& state, const PatchPlan& plan, OutputFile& patch_file) {
-  try {
+  const Bilingual* problem = FileMessage([&]() -> const Bilingual* {
     if (!patch_file.is_open()) patch_file.Reopen();
-    const auto saved = std::make_unique<Wave>(state.wave);
-    SaveEditedPatch(*saved, state.patch, plan.length_in_use, patch_file);
+    patch_file.WriteBytes(EditedPatchBytes(state.wave, state.patch, plan.length_in_use));
     patch_file.Commit();
-    return true;
-  } catch (const RunTimeError& error) {
-    if (!IsFileProblem(error.number())) throw;
-    patch_file.Discard();
-    state.editor.status_message = Cp865(FileProblemMessage(error.number()).In(state.language));
-    return false;
-  }
+    return nullptr;
+  });
+  if (problem == nullptr) return true;
+  patch_file.Discard();
+  state.editor.status_message = Cp865(problem->In(state.language));
+  return false;
 }
 
 }  // namespace

@@ -12,11 +12,6 @@ namespace sonoflet {
 
 namespace {
 
-constexpr uint8_t kF10 = keys::kF1 + 9;
-constexpr uint8_t kCtrlF10 = keys::kCtrlF1 + 9;
-constexpr uint8_t kAltF5 = keys::kAltF1 + 4;
-constexpr uint8_t kAltF6 = keys::kAltF1 + 5;
-
 void ShapeBlock(Wave& wave, const EditorState& editor, Real selector) {
   const int64_t length = wave.wave_samples;
   CopyToUndo(wave, editor, 0, length - 1);
@@ -28,7 +23,7 @@ void ShapeBlock(Wave& wave, const EditorState& editor, Real selector) {
 }  // namespace
 
 std::optional<Real> ShapingSelector(uint8_t scan_code, Real effect_parameter) {
-  if (scan_code >= keys::kF1 && scan_code <= kF10) {
+  if (scan_code >= keys::kF1 && scan_code <= keys::kF10) {
     const Real key_hundreds = static_cast<Real>(scan_code - keys::kF1) * 100.0L;
     return effect_parameter < 0.0L ? effect_parameter - key_hundreds
                                    : effect_parameter + key_hundreds;
@@ -53,13 +48,13 @@ std::optional<Real> ShapingSelector(uint8_t scan_code, Real effect_parameter) {
 
 std::optional<Real> VolumeArgument(uint8_t scan_code, Real effect_parameter) {
   switch (scan_code) {
-    case kCtrlF10:
+    case keys::kCtrlF10:
       return kExtendToMaximum;
     case keys::kCtrlF11:
-    case kAltF5:
+    case keys::kAltF5:
       return effect_parameter;
     case keys::kCtrlF12:
-    case kAltF6:
+    case keys::kAltF6:
       return effect_parameter + 500.0L;
     default:
       return std::nullopt;
@@ -74,7 +69,7 @@ bool HandleEffectKey(Wave& wave, const EditorState& editor, uint8_t scan_code) {
   if (const auto argument = VolumeArgument(scan_code, editor.effect_parameter)) {
     // Stretching the period takes no undo copy; the other volume keys copy samples
     // 1..WaveLength, leaving entry 0 as the last copy had it.
-    if (scan_code != kCtrlF10) CopyToUndo(wave, editor, 1, wave.wave_samples);
+    if (scan_code != keys::kCtrlF10) CopyToUndo(wave, editor, 1, wave.wave_samples);
     ApplyVolumeEffect(wave, editor.begin_mark, editor.end_mark, *argument);
     return true;
   }

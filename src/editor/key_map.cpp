@@ -16,18 +16,6 @@ namespace sonoflet {
 namespace {
 
 constexpr uint8_t kDot = '.';
-constexpr uint8_t kF10 = keys::kF1 + 9;
-constexpr uint8_t kShiftF10 = keys::kShiftF1 + 9;
-constexpr uint8_t kCtrlF8 = keys::kCtrlF1 + 7;
-constexpr uint8_t kCtrlF9 = keys::kCtrlF1 + 8;
-constexpr uint8_t kCtrlF10 = keys::kCtrlF1 + 9;
-constexpr uint8_t kAltF4 = keys::kAltF1 + 3;
-constexpr uint8_t kAltF5 = keys::kAltF1 + 4;
-constexpr uint8_t kAltF6 = keys::kAltF1 + 5;
-constexpr uint8_t kAltF7 = keys::kAltF1 + 6;
-constexpr uint8_t kAltF8 = keys::kAltF1 + 7;
-constexpr uint8_t kAltF9 = keys::kAltF1 + 8;
-constexpr uint8_t kAltF10 = keys::kAltF1 + 9;
 
 // The commands, as the key map calls them.
 
@@ -225,14 +213,14 @@ constexpr std::array kKeyMap = {
     Extended(keys::kDown, BumpDownCommand, Redraw::kBump),
 
     // Ctrl+F1..F8, Ctrl+Ins, Ctrl+Del: the steps; Ctrl+F9: the parameter view.
-    ExtendedRun(keys::kCtrlF1, kCtrlF8, ChangeStepCommand, Redraw::kNone),
+    ExtendedRun(keys::kCtrlF1, keys::kCtrlF8, ChangeStepCommand, Redraw::kNone),
     ExtendedRun(keys::kCtrlIns, keys::kCtrlDel, ChangeStepCommand, Redraw::kNone),
-    Extended(kCtrlF9, ShowParametersCommand, Redraw::kNone),
+    Extended(keys::kCtrlF9, ShowParametersCommand, Redraw::kNone),
 
     // Alt+F7 header choice, Alt+F9 plot style, Alt+F10..F12 the colours.
-    Extended(kAltF7, ToggleKeptHeaderCommand, Redraw::kNone),
-    Extended(kAltF9, NextPlotStyleCommand, Redraw::kPage),
-    Extended(kAltF10, NextBackgroundCommand, Redraw::kNone),
+    Extended(keys::kAltF7, ToggleKeptHeaderCommand, Redraw::kNone),
+    Extended(keys::kAltF9, NextPlotStyleCommand, Redraw::kPage),
+    Extended(keys::kAltF10, NextBackgroundCommand, Redraw::kNone),
     Extended(keys::kAltF11, NextDrawingColourCommand, Redraw::kPage),
     Extended(keys::kAltF12, NextWaveColourCommand, Redraw::kPage),
 
@@ -246,17 +234,17 @@ constexpr std::array kKeyMap = {
     Extended(keys::kShiftF1 + 6, CopyCommand, Redraw::kPage),
     Extended(keys::kShiftF1 + 7, MoveCommand, Redraw::kPage),
     Extended(keys::kShiftF1 + 8, BeginMarkCommand, Redraw::kPage),
-    Extended(kShiftF10, EndMarkCommand, Redraw::kPage),
-    Extended(kAltF8, LevelFillCommand, Redraw::kPage),
+    Extended(keys::kShiftF10, EndMarkCommand, Redraw::kPage),
+    Extended(keys::kAltF8, LevelFillCommand, Redraw::kPage),
 
     // The effects: F1..F12, Shift+F11, Shift+F12 and Alt+F1..F4 shape the block;
     // Ctrl+F10..F12, Alt+F5 and Alt+F6 change its volume.
-    ExtendedRun(keys::kF1, kF10, EffectCommand, Redraw::kPage),
+    ExtendedRun(keys::kF1, keys::kF10, EffectCommand, Redraw::kPage),
     ExtendedRun(keys::kF11, keys::kShiftF12, EffectCommand, Redraw::kPage),
-    ExtendedRun(keys::kAltF1, kAltF4, EffectCommand, Redraw::kPage),
-    Extended(kCtrlF10, EffectCommand, Redraw::kPage),
+    ExtendedRun(keys::kAltF1, keys::kAltF4, EffectCommand, Redraw::kPage),
+    Extended(keys::kCtrlF10, EffectCommand, Redraw::kPage),
     ExtendedRun(keys::kCtrlF11, keys::kCtrlF12, EffectCommand, Redraw::kPage),
-    ExtendedRun(kAltF5, kAltF6, EffectCommand, Redraw::kPage),
+    ExtendedRun(keys::kAltF5, keys::kAltF6, EffectCommand, Redraw::kPage),
 };
 
 constexpr bool Covers(const EditorKey& entry, bool extended, uint8_t code) {

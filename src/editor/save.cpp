@@ -58,12 +58,4 @@ std::vector<uint8_t> EditedPatchBytes(const Wave& wave, const PatchSettings& pat
   return bytes;
 }
 
-void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
-                     OutputFile& patch_file) {
-  // The completion is not idempotent (a loop start past the loop end copies from samples
-  // it changes later), so the bytes come from the wave as it was.
-  patch_file.WriteBytes(EditedPatchBytes(wave, patch, length_in_use));
-  CompleteLoop(wave);
-}
-
 }  // namespace sonoflet

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/numbers.h"
-#include "platform/files.h"
 #include "state/patch_settings.h"
 #include "state/wave.h"
 
@@ -32,9 +31,5 @@ SavedHeader SavedHeaderOf(const Wave& wave, const PatchSettings& patch, Real len
 // announces.
 std::vector<uint8_t> EditedPatchBytes(const Wave& wave, const PatchSettings& patch,
                                       Real length_in_use);
-
-// Writes the patch EditedPatchBytes gives and completes the loop in the wave itself.
-void SaveEditedPatch(Wave& wave, const PatchSettings& patch, Real length_in_use,
-                     OutputFile& patch_file);
 
 }  // namespace sonoflet

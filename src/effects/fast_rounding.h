@@ -26,11 +26,18 @@ inline bool NearHalf(double value) {
   return std::fabs(std::fabs(value - std::trunc(value)) - 0.5) <= kHalfMargin;
 }
 
-// Halves to even for |value| < 2^51: adding and taking away 1.5 * 2^52 rounds in the
-// default mode, at the cost of two additions where llrint is a library call.
-inline int64_t RoundedDouble(double value) {
+// The integer nearest to value, halves to even, for |value| < 2^51: adding and taking
+// away 1.5 * 2^52 rounds in the default mode, at the cost of two additions where llrint
+// is a library call and with no branch, so that many values can go side by side. It
+// needs a build without reassociation (-ffast-math), which would fold the additions away.
+inline double NearestDouble(double value) {
   constexpr double kRoundingShift = 6755399441055744.0;
-  return static_cast<int64_t>((value + kRoundingShift) - kRoundingShift);
+  return (value + kRoundingShift) - kRoundingShift;
+}
+
+// NearestDouble as an integer.
+inline int64_t RoundedDouble(double value) {
+  return static_cast<int64_t>(NearestDouble(value));
 }
 
 // The rounded value of a quantity: from its double approximation where that decides,

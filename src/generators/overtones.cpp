@@ -5,10 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -285,7 +283,7 @@ PreparedList Prepare(const OvertoneSettings& overtones, int count, uint32_t samp
     prepared.power_run = PowerRunOf(entry);
     prepared.constant_power = ChoosePower(entry, 0);
     prepared.unit_power =
-        ChoosePower(entry, 0) == 1.0L && ChoosePower(entry, prepared.power_run) == 1.0L;
+        prepared.constant_power == 1.0L && ChoosePower(entry, prepared.power_run) == 1.0L;
   }
   return list;
 }
@@ -319,13 +317,11 @@ bool SteppedForm(const PreparedOvertone& overtone) {
 }
 
 // trunc(q) for |q| < 2^51, the value that static_cast<double>(static_cast<int64_t>(q))
-// has. Adding and taking away 1.5 * 2^52 rounds q to the nearest integer n; where n lies
-// beyond q, away from 0 (n - q has the sign of q), a step of 1 back toward 0 gives the
-// truncation. Unlike the conversion it has no branch, so that many values can go side
-// by side.
+// has. Where the nearest integer n lies beyond q, away from 0 (n - q has the sign of q),
+// a step of 1 back toward 0 gives the truncation. Unlike the conversion it has no
+// branch, so that many values can go side by side.
 double Truncated(double q) {
-  constexpr double kRoundingShift = 6755399441055744.0;
-  const double nearest = (q + kRoundingShift) - kRoundingShift;
+  const double nearest = fast_rounding::NearestDouble(q);
   const double back = (nearest - q) * q > 0.0 ? std::copysign(1.0, q) : 0.0;
   return nearest - back;
 }
@@ -492,7 +488,6 @@ struct OvertoneSteps {
   int plain_lane = -1;
   int formed_lane = -1;
   bool summed = false;
-  FormedStepping stepping;
 };
 
 void AddSummedLane(SummedLanes& summed, Real start_phase, const SineCosine& turn,
@@ -503,7 +498,6 @@ OvertoneSteps StepsOf(const PreparedOvertone& overtone, uint32_t first, uint32_t
   OvertoneSteps steps;
   const Real plain_start = PlainPhase(overtone, first);
   const Real formed_start = FormedPhase(overtone, first);
-  steps.stepping = overtone.stepping;
   const bool plain_steps =
       overtone.plain_phases_step || PhasesStep(plain_start, PlainPhase(overtone, first + length));
   const bool formed_steps =
@@ -512,7 +506,7 @@ OvertoneSteps StepsOf(const PreparedOvertone& overtone, uint32_t first, uint32_t
   const bool shared = plain_steps && formed_steps && plain_start == formed_start &&
                       overtone.plain_step == overtone.formed_step;
   if (summed != nullptr && plain_steps && formed_steps && overtone.unit_power &&
-      steps.stepping.plain) {
+      overtone.stepping.plain) {
     if (shared) {
       AddSummedLane(summed->both, plain_start, overtone.plain_turn, overtone);
     } else {
@@ -627,7 +621,7 @@ ChunkValues<Value> ValuesOfChunk(const PreparedOvertone& overtone, const Overton
     values.plain = plain.data();
   }
   if (step.formed_lane >= 0) {
-    FormedStepValues(step.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
+    FormedStepValues(overtone.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
                      formed.data());
   } else {
     for (uint32_t i = 0; i < chunk_length; ++i) {
@@ -701,7 +695,7 @@ void SumBlockExactly(const PreparedList& list, int count, uint32_t first, uint32
   });
 }
 
-// Both passes visit the samples 0..N in blocks.
+// Every sweep of the sums visits the samples 0..N in blocks.
 template <typename PerBlock>
 void ForEachBlock(uint32_t samples, PerBlock&& per_block) {
   for (uint32_t first = 0; first < samples; first += kBlockSamples) {
@@ -838,12 +832,6 @@ bool FastSumsHold(const PreparedList& list, int count) {
   return true;
 }
 
-// The integer nearest to x, halves to even, for |x| < 2^51.
-double Nearest(double x) {
-  constexpr double kRoundingShift = 6755399441055744.0;
-  return (x + kRoundingShift) - kRoundingShift;
-}
-
 // Whether a double quotient d = S' / M * 32000 that lies within `error` of the exact
 // quotient v decides the sample R(v): when d lies more than the error (plus 8u |d| for
 // the quotient's own roundings) away from every half, or beyond +-40,000, where the
@@ -851,13 +839,13 @@ double Nearest(double x) {
 bool Decides(double scaled, double error) {
   const double margin = error + 8.0 * kDoubleRounding * std::fabs(scaled);
   const double clamped = std::clamp(scaled, -40000.0, 40000.0);
-  const double off_half = 0.5 - std::fabs(clamped - Nearest(clamped));
+  const double off_half = 0.5 - std::fabs(clamped - fast_rounding::NearestDouble(clamped));
   return margin < 0.25 && (std::fabs(scaled) >= 40000.0 || off_half > margin);
 }
 
 int32_t DecidedSample(double scaled) {
   const double clamped = std::clamp(scaled, -40000.0, 40000.0);
-  return static_cast<int32_t>(std::clamp(Nearest(clamped), -32768.0, 32767.0));
+  return static_cast<int32_t>(std::clamp(fast_rounding::NearestDouble(clamped), -32768.0, 32767.0));
 }
 
 // What the sweep of the double sums keeps of a chunk.
@@ -1008,7 +996,7 @@ SteppedBounds SteppedBoundsOf(const PreparedList& list, int count,
   SteppedBounds bounds;
   for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
     if (!steps[j].summed && !SteppedAtUnitPower(list[j], steps[j])) continue;
-    const FormedStepping& stepping = steps[j].stepping;
+    const FormedStepping& stepping = list[j].stepping;
     const double weight = std::fabs(static_cast<double>(list[j].entry->weight));
     const double turn = LargestTurn(stepping, first, length);
     bounds.plain_size += weight * kSteppedSineBound;
@@ -1035,7 +1023,7 @@ void AddSteppedTerms(const PreparedOvertone& overtone, const OvertoneSteps& step
                      Chunk<double>& formed_values, FastSums& plain, FastSums& formed) {
   const auto weight = static_cast<double>(overtone.entry->weight);
   const double* sines = lanes.sines[static_cast<std::size_t>(step.plain_lane)].data();
-  FormedStepValues(step.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
+  FormedStepValues(overtone.stepping, lanes, step.formed_lane, chunk_first, chunk_length,
                    formed_values.data());
   for (uint32_t i = 0; i < chunk_length; ++i) {
     plain.sum[i] += weight * sines[i];
@@ -1057,7 +1045,6 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   auto error_of = [&](double size) { return error_factor * size + error_floor; };
 
   // One sweep: each overtone's values serve both sums.
-  const uint32_t block_count = (sample_count + kBlockSamples - 1) / kBlockSamples;
   const uint32_t chunk_count = (sample_count + kChunkSamples - 1) / kChunkSamples;
   std::vector<FastChunk> chunks(chunk_count);
   auto formed_sums = std::make_unique_for_overwrite<double[]>(sample_count);
@@ -1065,9 +1052,8 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   auto summed = std::make_unique<SummedLaneSets>();
   double peak_floor = 0.0;  // the peak is at least this
   bool fit = true;
-  for (uint32_t block = 0; block < block_count && fit; ++block) {
-    const uint32_t first = block * kBlockSamples;
-    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
+    if (!fit) return;
     const std::array<OvertoneSteps, kOvertoneTableSize> steps =
         StepsOfBlock(list, count, first, length, *lanes, summed.get());
     const SteppedBounds stepped = SteppedBoundsOf(list, count, steps, first, length);
@@ -1125,7 +1111,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
       fast.formed_error = formed_error;
       peak_floor = std::max(peak_floor, fast.peak_lower);
     });
-  }
+  });
   if (!fit) return false;
 
   // The peak as the extended sums have it: only a chunk whose plain sums may come up to
@@ -1135,16 +1121,14 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   };
   Block<Real> exact{};
   Real peak = 0.0L;
-  for (uint32_t block = 0; block < block_count; ++block) {
-    const uint32_t first = block * kBlockSamples;
-    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     bool wanted = false;
     for (uint32_t at = 0; at < length; at += kChunkSamples)
       wanted = wanted || may_hold_peak(first + at);
-    if (!wanted) continue;
+    if (!wanted) return;
     SumBlockExactly(list, count, first, length, *lanes, &exact, nullptr, may_hold_peak);
     for (uint32_t i = 0; i < length; ++i) peak = std::max(peak, std::fabs(exact[i]));
-  }
+  });
   if (SilentPeak(peak)) {
     for (uint32_t t = 0; t < sample_count; ++t) emit(0);
     return true;
@@ -1156,9 +1140,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
   const bool peak_fits = fast_peak >= 0x1p-900;
   const double scale = peak_fits ? static_cast<double>(kPeakSample / peak) : 0.0;
   Block<int32_t> samples{};
-  for (uint32_t block = 0; block < block_count; ++block) {
-    const uint32_t first = block * kBlockSamples;
-    const uint32_t length = std::min(kBlockSamples, sample_count - first);
+  ForEachBlock(sample_count, [&](uint32_t first, uint32_t length) {
     auto error_at = [&](uint32_t t) {
       return peak_fits ? chunks[t / kChunkSamples].formed_error * scale * 1.01 : 1.0;
     };
@@ -1188,7 +1170,7 @@ bool EmitFastSamples(const PreparedList& list, int count, uint32_t sample_count,
       }
     }
     for (uint32_t i = 0; i < length; ++i) emit(samples[i]);
-  }
+  });
   return true;
 }
 

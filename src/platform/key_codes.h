@@ -17,15 +17,27 @@ inline constexpr uint8_t kSpace = 32;
 
 // Extended codes.
 inline constexpr uint8_t kF1 = 59;  // F1..F10: 59..68
+inline constexpr uint8_t kF10 = kF1 + 9;
 inline constexpr uint8_t kF11 = 133;
 inline constexpr uint8_t kF12 = 134;
 inline constexpr uint8_t kShiftF1 = 84;  // Shift+F1..F10: 84..93
+inline constexpr uint8_t kShiftF10 = kShiftF1 + 9;
 inline constexpr uint8_t kShiftF11 = 135;
 inline constexpr uint8_t kShiftF12 = 136;
 inline constexpr uint8_t kCtrlF1 = 94;  // Ctrl+F1..F10: 94..103
+inline constexpr uint8_t kCtrlF8 = kCtrlF1 + 7;
+inline constexpr uint8_t kCtrlF9 = kCtrlF1 + 8;
+inline constexpr uint8_t kCtrlF10 = kCtrlF1 + 9;
 inline constexpr uint8_t kCtrlF11 = 137;
 inline constexpr uint8_t kCtrlF12 = 138;
 inline constexpr uint8_t kAltF1 = 104;  // Alt+F1..F10: 104..113
+inline constexpr uint8_t kAltF4 = kAltF1 + 3;
+inline constexpr uint8_t kAltF5 = kAltF1 + 4;
+inline constexpr uint8_t kAltF6 = kAltF1 + 5;
+inline constexpr uint8_t kAltF7 = kAltF1 + 6;
+inline constexpr uint8_t kAltF8 = kAltF1 + 7;
+inline constexpr uint8_t kAltF9 = kAltF1 + 8;
+inline constexpr uint8_t kAltF10 = kAltF1 + 9;
 inline constexpr uint8_t kAltF11 = 139;
 inline constexpr uint8_t kAltF12 = 140;
 inline constexpr uint8_t kHome = 71;

@@ -21,6 +21,7 @@
 #include "shell/parameter_editor.h"
 #include "shell/parameter_file.h"
 #include "shell/prompt_messages.h"
+#include "state/file_messages.h"
 
 namespace sonoflet {
 namespace {
@@ -83,13 +84,10 @@ bool IsUserPatch(const PatchSettings& patch) {
 const Bilingual* MakePatchFile(const std::string& patch_name,
                                std::optional<OutputFile>& patch_file) {
   if (!NameStaysInFolder(patch_name)) return &kNameNotInFolder;
-  try {
+  return FileMessage([&]() -> const Bilingual* {
     patch_file.emplace(patch_name + ".pat");
-  } catch (const RunTimeError& error) {
-    if (!IsFileProblem(error.number())) throw;
-    return &FileProblemMessage(error.number());
-  }
-  return nullptr;
+    return nullptr;
+  });
 }
 
 // Patch-name prompt; false when the answer is "*". The patch file is made here, so that a

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "base/errors.h"
 #include "base/numbers.h"
 #include "platform/files.h"
 #include "platform/line_input.h"
@@ -13,6 +12,7 @@
 #include "shell/main_menu.h"
 #include "shell/parameter_file.h"
 #include "shell/prompt_messages.h"
+#include "state/file_messages.h"
 
 namespace sonoflet {
 namespace {
@@ -66,17 +66,6 @@ void WriteForm(const PatchSettings& patch, const ColourSettings& colours, Langua
   const std::string_view length_name = kLengthName.In(language);
   screen.WriteLine(ParameterLabel(length_name) + CutLengthText(patch.patch_length));
   WriteParameterLines(patch, screen);
-}
-
-// The message for a parameter file that could not be read or written, or nothing.
-template <typename FileAction>
-const Bilingual* FileMessage(FileAction&& action) {
-  try {
-    return action();
-  } catch (const RunTimeError& error) {
-    if (!IsFileProblem(error.number())) throw;
-    return &FileProblemMessage(error.number());
-  }
 }
 
 const Bilingual* LoadParameters(PatchSettings& patch, const std::string& answer) {

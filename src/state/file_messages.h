@@ -33,4 +33,16 @@ constexpr const Bilingual& FileProblemMessage(ErrorNumber number) {
   }
 }
 
+// What action() returns (a message, or nothing), or the message of the file problem that
+// stops it; any other error passes on.
+template <typename FileAction>
+const Bilingual* FileMessage(FileAction&& action) {
+  try {
+    return action();
+  } catch (const RunTimeError& error) {
+    if (!IsFileProblem(error.number())) throw;
+    return &FileProblemMessage(error.number());
+  }
+}
+
 }  // namespace sonoflet
