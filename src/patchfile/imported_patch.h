@@ -17,11 +17,6 @@ namespace sonoflet {
 // bits, refuses a longer wave and hangs on one of exactly 2^20 samples.
 inline constexpr uint32_t kLongestPatchSamples = (1u << 20) - 1;
 
-// The root frequencies a patch made here may have, in thousandths of a hertz: from the
-// lowest note the header's key range covers up to the three bytes the program writes.
-inline constexpr uint32_t kLowestRootMillihertz = 11116;
-inline constexpr uint32_t kHighestRootMillihertz = 0xFFFFFF;
-
 struct SoundForPatch {
   std::span<const int16_t> samples;
   uint32_t sample_rate_hz = 0;
