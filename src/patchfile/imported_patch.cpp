@@ -44,6 +44,8 @@ std::variant<std::vector<uint8_t>, PatchBuildError> ImportedPatchBytes(const Sou
   std::copy(header.begin(), header.end(), bytes.begin());
   gf1::Put(bytes, gf1::kSampleRate, static_cast<uint16_t>(sound.sample_rate_hz));
   gf1::Put(bytes, gf1::kRootFrequency, sound.root_frequency_millihertz);
+  gf1::Put(bytes, gf1::kModes,
+           static_cast<uint8_t>(gf1::Get(bytes, gf1::kModes) | sound.loop_modes));
   for (std::size_t i = 0; i < count; ++i) {
     PutLe16(bytes, gf1::kSampleDataOffset + 2 * i, static_cast<uint16_t>(sound.samples[i]));
   }

@@ -23,6 +23,9 @@ struct SoundForPatch {
   uint32_t loop_start_samples = 0;
   uint32_t loop_end_samples = 0;  // the first sample after the loop
   uint32_t root_frequency_millihertz = 440000;
+  // Added to the header's modes: the loop's direction (0 forward, or gf1::modes'
+  // kBidirectional or kBackward).
+  uint8_t loop_modes = 0;
   PatchParameters parameters = kDefaultPatchParameters;
   std::string wave_name;  // cut to the wave record's seven characters
 };
