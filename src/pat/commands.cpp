@@ -13,6 +13,7 @@
 #include "patchfile/gf1_layout.h"
 #include "patchfile/parameter_words.h"
 #include "patchfile/patch_file.h"
+#include "patchfile/patch_header.h"
 #include "patchfile/sampler_chunk.h"
 #include "patchfile/wav_import.h"
 #include "state/patch_settings.h"

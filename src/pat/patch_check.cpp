@@ -5,15 +5,13 @@
 
 #include "pat/patch_terms.h"
 #include "patchfile/gf1_layout.h"
+#include "patchfile/imported_patch.h"
 
 namespace sonoflet::pat {
 namespace {
 
 namespace modes = gf1::modes;
 
-// TiMidity++ counts a wave's samples in 20 bits (measured: it plays 2^20 - 1 samples,
-// hangs on 2^20 and refuses more).
-constexpr uint64_t kTimidityLongestSamples = (1u << 20) - 1;
 constexpr uint16_t kUnityScaleFactor = 1024;
 // TiMidity++ takes an envelope whose last offset is this or more for a broken one.
 constexpr uint8_t kTimidityHighestLastOffset = 100;
@@ -107,10 +105,10 @@ void CheckSizes(const PatchWave& wave, const std::string& name, Findings& findin
                                        "sample past the wave");
   }
   const uint64_t samples = SamplesOfBytes(wave, wave.wave_bytes);
-  if (samples > kTimidityLongestSamples) {
+  if (samples > kLongestPatchSamples) {
     findings.Error(name + " size", std::to_string(samples) +
                                        " samples: TiMidity++ refuses a wave of more than " +
-                                       std::to_string(kTimidityLongestSamples + 1) +
+                                       std::to_string(kLongestPatchSamples + 1) +
                                        " samples and hangs on one of exactly that many");
   }
 }

@@ -5,6 +5,7 @@
 
 #include "pat/patch_terms.h"
 #include "patchfile/gf1_layout.h"
+#include "patchfile/patch_header.h"
 
 namespace sonoflet::pat {
 namespace {

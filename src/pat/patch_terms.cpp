@@ -62,12 +62,6 @@ double LoopFractionsCents(const PatchWave& wave) {
   return -1200.0 * std::log2(with_fractions / whole);
 }
 
-std::string HertzText(uint32_t millihertz) {
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%u.%03u", millihertz / 1000, millihertz % 1000);
-  return text.data();
-}
-
 std::string NoteText(double frequency_hz) {
   if (!(frequency_hz > 0.0)) return "no note";
   static constexpr std::array<const char*, 12> kNames = {"C",  "C#", "D",  "D#", "E",  "F",

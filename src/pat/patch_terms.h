@@ -31,9 +31,6 @@ double LoopLengthSamples(const PatchWave& wave);
 // shorter (sharp) than its whole samples.
 double LoopFractionsCents(const PatchWave& wave);
 
-// A frequency in thousandths of a hertz as "261.630".
-std::string HertzText(uint32_t millihertz);
-
 // A frequency as the nearest MIDI note and cents ("C4 (60) +0.03 cents").
 std::string NoteText(double frequency_hz);
 

@@ -7,14 +7,6 @@
 #include "patchfile/patch_header.h"
 
 namespace sonoflet {
-namespace {
-
-std::string Hertz(uint32_t millihertz) {
-  return std::to_string(millihertz / 1000) + "." +
-         std::to_string(1000 + millihertz % 1000).substr(1);
-}
-
-}  // namespace
 
 std::variant<std::vector<uint8_t>, PatchBuildError> ImportedPatchBytes(const SoundForPatch& sound) {
   const std::size_t count = sound.samples.size();
@@ -34,9 +26,9 @@ std::variant<std::vector<uint8_t>, PatchBuildError> ImportedPatchBytes(const Sou
   }
   if (sound.root_frequency_millihertz < kLowestRootMillihertz ||
       sound.root_frequency_millihertz > kHighestRootMillihertz) {
-    return PatchBuildError{"a root frequency of " + Hertz(sound.root_frequency_millihertz) +
-                           " Hz is outside the " + Hertz(kLowestRootMillihertz) + " to " +
-                           Hertz(kHighestRootMillihertz) + " Hz a patch plays"};
+    return PatchBuildError{"a root frequency of " + HertzText(sound.root_frequency_millihertz) +
+                           " Hz is outside the " + HertzText(kLowestRootMillihertz) + " to " +
+                           HertzText(kHighestRootMillihertz) + " Hz a patch plays"};
   }
 
   PatchSettings settings;
@@ -52,6 +44,8 @@ std::variant<std::vector<uint8_t>, PatchBuildError> ImportedPatchBytes(const Sou
   std::copy(header.begin(), header.end(), bytes.begin());
   gf1::Put(bytes, gf1::kSampleRate, static_cast<uint16_t>(sound.sample_rate_hz));
   gf1::Put(bytes, gf1::kRootFrequency, sound.root_frequency_millihertz);
+  gf1::Put(bytes, gf1::kModes,
+           static_cast<uint8_t>(gf1::Get(bytes, gf1::kModes) | sound.loop_modes));
   for (std::size_t i = 0; i < count; ++i) {
     PutLe16(bytes, gf1::kSampleDataOffset + 2 * i, static_cast<uint16_t>(sound.samples[i]));
   }

@@ -17,17 +17,15 @@ namespace sonoflet {
 // bits, refuses a longer wave and hangs on one of exactly 2^20 samples.
 inline constexpr uint32_t kLongestPatchSamples = (1u << 20) - 1;
 
-// The root frequencies a patch made here may have, in thousandths of a hertz: from the
-// lowest note the header's key range covers up to the three bytes the program writes.
-inline constexpr uint32_t kLowestRootMillihertz = 11116;
-inline constexpr uint32_t kHighestRootMillihertz = 0xFFFFFF;
-
 struct SoundForPatch {
   std::span<const int16_t> samples;
   uint32_t sample_rate_hz = 0;
   uint32_t loop_start_samples = 0;
   uint32_t loop_end_samples = 0;  // the first sample after the loop
   uint32_t root_frequency_millihertz = 440000;
+  // Added to the header's modes: the loop's direction (0 forward, or gf1::modes'
+  // kBidirectional or kBackward).
+  uint8_t loop_modes = 0;
   PatchParameters parameters = kDefaultPatchParameters;
   std::string wave_name;  // cut to the wave record's seven characters
 };

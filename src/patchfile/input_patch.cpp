@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -146,10 +148,8 @@ bool IsSoundFileName(const std::string& name) {
 std::variant<std::vector<uint8_t>, SoundImportError> ImportedInputFile(const std::string& name) {
   auto library = SoundFileLibrary::Load();
   if (auto* error = std::get_if<SoundFileError>(&library)) return SoundImportError{error->message};
-  const std::vector<uint8_t> file = ReadFileBytes(name, kLongestSoundFileBytes + 1);
-  if (file.size() > kLongestSoundFileBytes) {
-    return SoundImportError{"the file is larger than the longest sound a patch holds"};
-  }
+  const std::optional<std::string> file = ReadWholeFile(name, kLongestSoundFileBytes);
+  if (!file) return SoundImportError{"the file is larger than the longest sound a patch holds"};
   SoundImportSettings settings;
   settings.wave_name = WaveNameOfFile(name);
   const std::string parameter_file = std::string(kDefaultName) + ".def";
@@ -158,17 +158,18 @@ std::variant<std::vector<uint8_t>, SoundImportError> ImportedInputFile(const std
     if (!words) return SoundImportError{parameter_file + " is shorter than its 40 bytes"};
     settings.parameters = words->parameters;
   }
-  return ImportSoundFile(std::get<SoundFileLibrary>(library), file, settings);
+  return ImportSoundFile(std::get<SoundFileLibrary>(library),
+                         std::span(reinterpret_cast<const uint8_t*>(file->data()), file->size()),
+                         settings);
 }
 
-// The bytes of the file an input name stands for, at most `limit` of a patch file;
-// nothing for a sound file that does not import.
-std::optional<std::vector<uint8_t>> InputFileBytes(const std::string& input_name, uint64_t limit) {
+// The bytes of the file an input name stands for, at most `limit` of a patch file, or
+// why the sound file it names does not import.
+std::variant<std::vector<uint8_t>, SoundImportError> InputFileBytes(const std::string& input_name,
+                                                                    uint64_t limit) {
   const std::string name = InputFileName(input_name);
   if (!IsSoundFileName(name)) return ReadFileBytes(name, limit);
-  auto imported = ImportedInputFile(name);
-  if (auto* patch = std::get_if<std::vector<uint8_t>>(&imported)) return std::move(*patch);
-  return std::nullopt;
+  return ImportedInputFile(name);
 }
 
 }  // namespace
@@ -227,13 +228,12 @@ std::string InputFileName(const std::string& input_name) {
   return IsSoundFileName(input_name) ? input_name : input_name + ".pat";
 }
 
-std::optional<std::string> SoundImportRefusal(const std::string& input_name) {
-  if (!IsSoundFileName(input_name)) return std::nullopt;
-  const auto imported = ImportedInputFile(input_name);
-  if (const auto* error = std::get_if<SoundImportError>(&imported)) {
-    return input_name + ": " + error->message;
+std::variant<std::vector<uint8_t>, InputRefusal> ReadFirstInput(const std::string& input_name1) {
+  auto bytes = InputFileBytes(input_name1, kPatchHeaderSize + 2ull * kMaxLoadedSamples);
+  if (auto* error = std::get_if<SoundImportError>(&bytes)) {
+    return InputRefusal{input_name1 + ": " + error->message};
   }
-  return std::nullopt;
+  return std::get<std::vector<uint8_t>>(std::move(bytes));
 }
 
 FirstFileNotes LoadFirstPatch(Wave& wave, std::span<const uint8_t> file) {
@@ -309,20 +309,18 @@ void CombineSecondPatch(const InputNames& input, Wave& wave) {
   const uint64_t limit = kPatchHeaderSize + 2ull * n * 2ull * kMaxLoadedSamples;
   const auto bytes = InputFileBytes(input.input_name2, limit);
   // A sound file that does not import is left out as a missing file is.
-  if (!bytes) return;
-  for (uint32_t pass = 0; pass < n; ++pass) CombinePass(wave, *bytes, input.combination, pass, n);
+  const auto* second_file = std::get_if<std::vector<uint8_t>>(&bytes);
+  if (second_file == nullptr) return;
+  for (uint32_t pass = 0; pass < n; ++pass) {
+    CombinePass(wave, *second_file, input.combination, pass, n);
+  }
   FinishCombination(wave);
 }
 
-FirstFileNotes LoadInputPatch(const InputNames& input, Wave& wave) {
+FirstFileNotes LoadInputPatch(const InputNames& input, std::span<const uint8_t> first_file,
+                              Wave& wave) {
   wave.reuse_loaded_header = true;
-  FirstFileNotes notes;
-  {
-    // The driver has refused a sound file that does not import.
-    const auto bytes =
-        InputFileBytes(input.input_name1, kPatchHeaderSize + 2ull * kMaxLoadedSamples);
-    notes = LoadFirstPatch(wave, bytes.value_or(std::vector<uint8_t>()));
-  }
+  const FirstFileNotes notes = LoadFirstPatch(wave, first_file);
   CombineSecondPatch(input, wave);
   return notes;
 }

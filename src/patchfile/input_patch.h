@@ -9,9 +9,10 @@
 // header announces them, so that a patch saved from it plays.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "state/wave.h"
 
@@ -23,9 +24,16 @@ namespace sonoflet {
 // with ".pat" otherwise.
 std::string InputFileName(const std::string& input_name);
 
-// Why the sound file that an input name stands for (and that exists) cannot be
-// imported, in CP865; nothing for a patch file or a sound file that imports.
-std::optional<std::string> SoundImportRefusal(const std::string& input_name);
+// Why the sound file that an input name stands for cannot be imported: CP865, led by
+// the input name.
+struct InputRefusal {
+  std::string message;
+};
+
+// InputName1's file (which exists), read once for the whole load: the bytes of a patch
+// file that the loading reads, or the patch its sound file imports to, or why the sound
+// file does not import.
+std::variant<std::vector<uint8_t>, InputRefusal> ReadFirstInput(const std::string& input_name1);
 
 // A wave's length and loop in samples.
 struct WaveLengths {
@@ -73,8 +81,10 @@ struct FirstFileNotes {
   bool OtherSamples() const { return samples_in_patch > 1; }
 };
 
-// Loads InputName1's file (which exists) into the wave and combines the second file.
-FirstFileNotes LoadInputPatch(const InputNames& input, Wave& wave);
+// Loads the first file's bytes (those of ReadFirstInput) into the wave and combines the
+// second file.
+FirstFileNotes LoadInputPatch(const InputNames& input, std::span<const uint8_t> first_file,
+                              Wave& wave);
 
 // Brings InputName2's file into the loaded wave RepeatCount times.
 void CombineSecondPatch(const InputNames& input, Wave& wave);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -14,11 +15,9 @@ static_assert(gf1::kHeaderSize == kPatchHeaderSize);
 namespace {
 
 constexpr uint16_t kSampleRateHz = 44000;
-constexpr uint32_t kLowFrequencyMilliHz = 11116;
 constexpr uint32_t kHighFrequencyMilliHz = 12574617;
 constexpr uint32_t kDefaultRootMilliHz = 440000;
-constexpr uint32_t kHighestRootMilliHz = 0xFFFFFF;  // three bytes
-constexpr uint32_t kRecordSize = 416;               // the same for every patch, whatever its size
+constexpr uint32_t kRecordSize = 416;  // the same for every patch, whatever its size
 constexpr uint16_t kTune = 512;
 constexpr uint16_t kScaleFrequency = 60;
 constexpr uint16_t kScaleFactor = 1024;
@@ -123,15 +122,21 @@ AnnouncedSizes EditedWaveSizes(Real length_in_use, const AnnouncedSizes& wave_by
   return sizes;
 }
 
+std::string HertzText(uint32_t millihertz) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%u.%03u", millihertz / 1000, millihertz % 1000);
+  return text.data();
+}
+
 uint32_t RootFrequencyField(Real patch_frequency) {
   // Players divide by the root frequency and step through the wave by the ratio of the
   // note to it: a root of 0 (a frequency text that is not a number), a negative one or
   // one below the lowest note the patch is made for gives a patch that they cannot
   // play, so such a root is written as the default 440 Hz.
   const Real milli_hz = RoundHalfEven(patch_frequency * 1000.0L);
-  if (!(milli_hz >= static_cast<Real>(kLowFrequencyMilliHz))) return kDefaultRootMilliHz;
+  if (!(milli_hz >= static_cast<Real>(kLowestRootMillihertz))) return kDefaultRootMilliHz;
   // The prompt holds the frequency at 16,777 Hz, which fits the field's three bytes.
-  return static_cast<uint32_t>(std::min(milli_hz, static_cast<Real>(kHighestRootMilliHz)));
+  return static_cast<uint32_t>(std::min(milli_hz, static_cast<Real>(kHighestRootMillihertz)));
 }
 
 std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const PatchSettings& patch,
@@ -168,7 +173,7 @@ std::array<uint8_t, kPatchHeaderSize> PatchHeaderBytes(const PatchSettings& patc
   gf1::Put(bytes, gf1::kLoopStart, sizes.loop_start_bytes);
   gf1::Put(bytes, gf1::kLoopEnd, sizes.loop_end_bytes);
   gf1::Put(bytes, gf1::kSampleRate, kSampleRateHz);
-  gf1::Put(bytes, gf1::kLowFrequency, kLowFrequencyMilliHz);
+  gf1::Put(bytes, gf1::kLowFrequency, kLowestRootMillihertz);
   gf1::Put(bytes, gf1::kHighFrequency, kHighFrequencyMilliHz);
   gf1::Put(bytes, gf1::kRootFrequency, RootFrequencyField(patch.patch_frequency));
   gf1::Put(bytes, gf1::kTune, kTune);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "base/numbers.h"
 #include "platform/files.h"
@@ -15,6 +16,15 @@ namespace sonoflet {
 // The longest generated patch, in units of 200 samples (30,100 samples; its wave size
 // still fits the 16-bit size fields).
 inline constexpr Real kLongestGeneratedLength = 150.0L;
+
+// The root frequencies a patch made here may have, in thousandths of a hertz: from the
+// lowest note the header's key range covers (its low frequency) up to the three bytes
+// the program writes.
+inline constexpr uint32_t kLowestRootMillihertz = 11116;
+inline constexpr uint32_t kHighestRootMillihertz = 0xFFFFFF;
+
+// A frequency in thousandths of a hertz as "261.630".
+std::string HertzText(uint32_t millihertz);
 
 // The sizes the wave record announces, in bytes.
 struct AnnouncedSizes {

@@ -159,7 +159,6 @@ std::variant<DecodedSound, SoundFileError> SoundFileLibrary::Decode(
 
   DecodedSound decoded;
   decoded.sample_rate_hz = static_cast<uint32_t>(info.samplerate);
-  decoded.channels = info.channels;
   decoded.samples.reserve(static_cast<std::size_t>(info.frames));
   const auto channels = static_cast<std::size_t>(info.channels);
   const std::size_t block_frames = std::max<std::size_t>(kBlockSamples / channels, 1);

@@ -21,8 +21,6 @@ struct SoundFileError {
 struct DecodedSound {
   std::vector<int16_t> samples;  // the channels mixed to one, rounded to 16 bits
   uint32_t sample_rate_hz = 0;
-  int channels = 0;
-  std::string format;                                 // libsndfile's name of the format
   std::optional<std::vector<uint8_t>> sampler_chunk;  // the "smpl" chunk's data
 };
 

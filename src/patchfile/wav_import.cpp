@@ -39,7 +39,6 @@ std::variant<std::vector<uint8_t>, SoundImportError> PatchOfSound(
   patch.wave_name = settings.wave_name;
   patch.root_frequency_millihertz =
       settings.root_frequency_millihertz.value_or(kDefaultRootMillihertz);
-  uint8_t loop_modes = 0;
 
   if (sound.sampler_chunk) {
     const auto parsed = ParseSamplerChunk(*sound.sampler_chunk);
@@ -55,7 +54,7 @@ std::variant<std::vector<uint8_t>, SoundImportError> PatchOfSound(
                                 ", which a patch cannot play (0 forward, 1 alternating, "
                                 "2 backward)"};
       }
-      loop_modes = *modes;
+      patch.loop_modes = *modes;
       patch.loop_start_samples = loop.start_sample;
       // The chunk names the loop's last sample; the patch the one after it.
       patch.loop_end_samples = loop.last_sample == std::numeric_limits<uint32_t>::max()
@@ -74,11 +73,7 @@ std::variant<std::vector<uint8_t>, SoundImportError> PatchOfSound(
 
   auto built = ImportedPatchBytes(patch);
   if (auto* error = std::get_if<PatchBuildError>(&built)) return SoundImportError{error->message};
-  auto bytes = std::get<std::vector<uint8_t>>(std::move(built));
-  if (loop_modes != 0) {
-    gf1::Put(bytes, gf1::kModes, static_cast<uint8_t>(gf1::Get(bytes, gf1::kModes) | loop_modes));
-  }
-  return bytes;
+  return std::get<std::vector<uint8_t>>(std::move(built));
 }
 
 std::variant<std::vector<uint8_t>, SoundImportError> ImportSoundFile(

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "base/errors.h"
 #include "editor/editor.h"
@@ -211,12 +213,15 @@ RunEnd MakeOnePatch(ProgramState& state, Platform& platform) {
     if (!FileExists(InputFileName(state.input.input_name1))) {
       refusal = Cp865(kFileNotFound.In(state.language));
     } else {
-      refusal = SoundImportRefusal(state.input.input_name1);
-    }
-    if (!refusal) {
       try {
-        const FirstFileNotes notes = LoadInputPatch(state.input, state.wave);
-        ShowLoadNotes(notes, state.language, platform.text, platform.clock);
+        const auto first_file = ReadFirstInput(state.input.input_name1);
+        if (const auto* refused = std::get_if<InputRefusal>(&first_file)) {
+          refusal = refused->message;
+        } else {
+          const FirstFileNotes notes =
+              LoadInputPatch(state.input, std::get<std::vector<uint8_t>>(first_file), state.wave);
+          ShowLoadNotes(notes, state.language, platform.text, platform.clock);
+        }
       } catch (const RunTimeError& error) {
         // An input that cannot be read drops this patch, as a failed write does.
         if (!IsFileProblem(error.number())) throw;

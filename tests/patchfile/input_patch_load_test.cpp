@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "base/little_endian.h"
 #include "patchfile/input_patch.h"
+#include "patchfile/wav_import.h"
 #include "shell/scratch_cwd.h"
 #include "state/program_state.h"
 #include "support/test_platform.h"
@@ -355,6 +359,69 @@ TEST(CombinePass, EightBitSecondFileAndHostileLengthsStayInTheBuffer) {
   EXPECT_EQ(GetLe16(appended.loaded_header, 247), 60004);
 }
 
+// --- the first file read once -----------------------------------------------------------
+
+class ReadFirstInputFiles : public testing::InScratchDirectory {
+ protected:
+  // A 16-bit mono WAV file of a short ramp, as libsndfile writes it.
+  static std::vector<uint8_t> RampWav() {
+    auto loaded = SoundFileLibrary::Load();
+    if (auto* error = std::get_if<SoundFileError>(&loaded)) ADD_FAILURE() << error->message;
+    const std::vector<int16_t> samples = {0, 1000, 2000, 3000, -3000, -2000};
+    auto encoded = std::get<SoundFileLibrary>(loaded).EncodeWav(samples, 22050, {});
+    return std::get<std::vector<uint8_t>>(std::move(encoded));
+  }
+
+  static std::string Refusal(const std::string& input_name) {
+    const auto read = ReadFirstInput(input_name);
+    const auto* refusal = std::get_if<InputRefusal>(&read);
+    return refusal == nullptr ? "" : refusal->message;
+  }
+};
+
+TEST_F(ReadFirstInputFiles, ASoundFileIsImportedWithItsNameAsTheWaveName) {
+  const std::vector<uint8_t> wav = RampWav();
+  scratch_.WriteBytes("ramp.wav", wav);
+  const auto read = ReadFirstInput("ramp.wav");
+  ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(read)) << Refusal("ramp.wav");
+
+  auto loaded = SoundFileLibrary::Load();
+  SoundImportSettings settings;
+  settings.wave_name = "ramp";
+  const auto imported = ImportSoundFile(std::get<SoundFileLibrary>(loaded), wav, settings);
+  ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(imported));
+  EXPECT_EQ(std::get<std::vector<uint8_t>>(read), std::get<std::vector<uint8_t>>(imported));
+}
+
+// The file is refused when it holds more than the longest sound, not when it holds
+// exactly that much (then libsndfile judges it); a parameter file too short to read
+// refuses the import too. Each refusal names the input.
+TEST_F(ReadFirstInputFiles, RefusalsNameTheInputAndTheReason) {
+  const auto zeros = [&](const std::string& name, uint64_t size) {
+    scratch_.WriteBytes(name, {});
+    std::filesystem::resize_file(scratch_.path() / name, size);  // sparse: cheap to make
+  };
+  zeros("over.wav", kLongestSoundFileBytes + 1);
+  zeros("full.wav", kLongestSoundFileBytes);
+  const std::string text = "RIFF, but not a sound";
+  scratch_.WriteBytes("noise.wav", std::vector<uint8_t>(text.begin(), text.end()));
+  scratch_.WriteBytes("ramp.wav", RampWav());
+
+  EXPECT_EQ(Refusal("over.wav"),
+            "over.wav: the file is larger than the longest sound a patch holds");
+  EXPECT_TRUE(Refusal("full.wav").starts_with("full.wav: not a sound file that libsndfile reads"))
+      << Refusal("full.wav");
+  EXPECT_TRUE(Refusal("noise.wav").starts_with("noise.wav: not a sound file that libsndfile reads"))
+      << Refusal("noise.wav");
+  EXPECT_EQ(Refusal("ramp.wav"), "");
+
+  // The parameter file is read after the sound file's size is judged.
+  scratch_.WriteBytes("sonoflet.def", std::vector<uint8_t>(39, 0));
+  EXPECT_EQ(Refusal("ramp.wav"), "ramp.wav: sonoflet.def is shorter than its 40 bytes");
+  EXPECT_EQ(Refusal("over.wav"),
+            "over.wav: the file is larger than the longest sound a patch holds");
+}
+
 class CombineSecondPatchFiles : public testing::InScratchDirectory {};
 
 TEST_F(CombineSecondPatchFiles, UnusableWeightsAndMissingFilesLeaveTheFirstAlone) {
@@ -376,7 +443,9 @@ TEST_F(CombineSecondPatchFiles, UnusableWeightsAndMissingFilesLeaveTheFirstAlone
     const std::string line = c.input.input_name1 + " " + c.input.input_name2;
     ProgramState state;
     state.input = c.input;
-    LoadInputPatch(state.input, state.wave);
+    const auto first = ReadFirstInput(state.input.input_name1);
+    ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(first)) << line;
+    LoadInputPatch(state.input, std::get<std::vector<uint8_t>>(first), state.wave);
     EXPECT_TRUE(state.wave.reuse_loaded_header);
     EXPECT_EQ(Signed(state.wave, 1), c.sample1) << line;
     EXPECT_EQ(state.wave.wave_samples, 300) << line;

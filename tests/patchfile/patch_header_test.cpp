@@ -106,6 +106,21 @@ TEST(PatchHeader, RootFrequencyInThousandthsOfAHertz) {
   EXPECT_EQ(Range(HeaderFor(state, 1.0L), 269, 4), (std::vector<uint8_t>{0x28, 0xFF, 0xFF, 0}));
 }
 
+TEST(PatchHeader, HertzTextKeepsThreeDecimalsAndTheWholeRange) {
+  struct Case {
+    uint32_t millihertz;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{0, "0.000"},
+                                         {7, "0.007"},
+                                         {261630, "261.630"},
+                                         {kLowestRootMillihertz, "11.116"},
+                                         {kHighestRootMillihertz, "16777.215"},
+                                         {0xFFFFFFFF, "4294967.295"}}) {
+    EXPECT_EQ(HertzText(c.millihertz), c.text);
+  }
+}
+
 struct SizeCase {
   MenuChoice choice;
   Real patch_length;

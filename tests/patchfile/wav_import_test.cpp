@@ -14,7 +14,6 @@ namespace {
 DecodedSound Sound(std::size_t count, uint32_t rate_hz = 44100) {
   DecodedSound sound;
   sound.sample_rate_hz = rate_hz;
-  sound.channels = 1;
   for (std::size_t i = 0; i < count; ++i) {
     sound.samples.push_back(static_cast<int16_t>(i * 37 % 65536 - 32768));
   }
@@ -79,10 +78,18 @@ TEST(WavImport, TakesTheLoopAndTuningOfTheSamplerChunk) {
   std::tie(bytes, wave) = Imported(sound, settings);
   EXPECT_EQ(wave.root_frequency_millihertz, 261630u);
 
-  chunk.loops[0].type = static_cast<uint32_t>(SamplerLoopType::kAlternating);
-  sound.sampler_chunk = SamplerChunkBytes(chunk);
-  std::tie(bytes, wave) = Imported(sound, {});
-  EXPECT_TRUE(wave.Has(gf1::modes::kBidirectional));
+  // The loop's direction joins the header's other modes.
+  constexpr uint8_t kForward =
+      gf1::modes::kSixteenBit | gf1::modes::kLooping | gf1::modes::kSustain | gf1::modes::kEnvelope;
+  const std::pair<SamplerLoopType, uint8_t> directions[] = {
+      {SamplerLoopType::kAlternating, kForward | gf1::modes::kBidirectional},
+      {SamplerLoopType::kBackward, kForward | gf1::modes::kBackward}};
+  for (const auto& [type, modes] : directions) {
+    chunk.loops[0].type = static_cast<uint32_t>(type);
+    sound.sampler_chunk = SamplerChunkBytes(chunk);
+    std::tie(bytes, wave) = Imported(sound, {});
+    EXPECT_EQ(wave.modes, modes) << static_cast<int>(type);
+  }
 }
 
 TEST(WavImport, RefusesWhatAPatchCannotHold) {

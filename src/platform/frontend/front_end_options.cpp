@@ -120,7 +120,7 @@ std::variant<FrontEndOptions, OptionError> ParseFrontEndOptions(
       if (value.empty()) return OptionError{"--audio needs a file name"};
       // The WAV file is written as the program writes its own files, whose names are
       // code page 865.
-      if (FileNameFromCp865(Utf8ToCp865(value)) != value) {
+      if (Cp865FileName(value).empty()) {
         return OptionError{"--audio needs a file name in the characters of code page 865, not '" +
                            value + "'"};
       }
