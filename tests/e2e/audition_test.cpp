@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "support/audio.h"
 #include "support/run_program.h"
+#include "support/shell.h"
 
 namespace sonoflet::testing {
 namespace {
@@ -186,13 +186,9 @@ TEST(MenuScaleHeard, WithoutAPatchThereIsNothingToHear) {
 // A run that plays nothing must not load SDL or the player for it: the program links
 // neither as a shared library; the player's code is its own.
 TEST(Startup, TheProgramNeedsNoSoundLibraryToStart) {
-  std::FILE* pipe = popen(("readelf -d '" + ProgramPath() + "' 2>&1").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string needed;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) needed.append(buffer, count);
-  ASSERT_EQ(pclose(pipe), 0) << needed;
+  const std::optional<std::string> dynamic = Capture("readelf -d " + Quoted(ProgramPath()));
+  ASSERT_TRUE(dynamic.has_value()) << "readelf -d failed on " << ProgramPath();
+  const std::string& needed = *dynamic;
   ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
   EXPECT_EQ(needed.find("SDL"), std::string::npos) << needed;
   EXPECT_EQ(needed.find("WildMidi"), std::string::npos) << needed;

@@ -12,6 +12,7 @@
 
 #include "support/install.h"
 #include "support/run_program.h"
+#include "support/shell.h"
 
 namespace sonoflet {
 namespace {
@@ -22,10 +23,6 @@ using testing::ScratchDirectory;
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
 }
 
 class Installed : public ::testing::Test {
@@ -49,7 +46,7 @@ TEST_F(Installed, PutsTheProgramsHelpFilesAndManualPagesUnderThePrefix) {
   for (const char* name : {"sonoflet.txt", "sonoflet.eng"}) {
     EXPECT_EQ(ReadFile(prefix_ / "share" / "sonoflet" / name), ReadFile(source / name)) << name;
   }
-  const bool have_groff = std::system("command -v groff > /dev/null 2>&1") == 0;
+  const bool have_groff = testing::HaveTool("groff");
   for (const char* page : {"sonoflet.1", "sonoflet-session.1"}) {
     const fs::path manual = prefix_ / "share" / "man" / "man1" / page;
     ASSERT_TRUE(fs::exists(manual)) << page;
@@ -60,8 +57,8 @@ TEST_F(Installed, PutsTheProgramsHelpFilesAndManualPagesUnderThePrefix) {
     // Valid man markup.
     if (!have_groff) continue;
     const fs::path warnings = dir_.path() / "groff.log";
-    const std::string check =
-        "groff -man -Tutf8 -ww -z " + Quoted(manual) + " > " + Quoted(warnings) + " 2>&1";
+    const std::string check = "groff -man -Tutf8 -ww -z " + testing::Quoted(manual.string()) +
+                              " > " + testing::Quoted(warnings.string()) + " 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << page;
     EXPECT_EQ(ReadFile(warnings), "") << page;
   }

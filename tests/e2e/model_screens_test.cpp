@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +20,15 @@
 #include "base/codepage.h"
 #include "platform/frontend/console_fonts.h"
 #include "support/golden.h"
+#include "support/model_numbers.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
 namespace sonoflet {
 namespace {
 
+using model::ReadModelInteger;
+using model::ReadModelReal;
 using testing::ReadPng;
 using testing::RunScript;
 using testing::ScratchDirectory;
@@ -716,55 +718,6 @@ struct ParameterSet {
                                  160, 254, 246, 244, 246, 9, 8,  9,  7};
 };
 
-bool ModelInteger(const std::string& text, long& value) {
-  std::size_t i = text.find_first_not_of(' ');
-  if (i == std::string::npos) return false;
-  bool negative = false;
-  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == text.size()) return false;
-  long result = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return false;
-    result = result * base + digit;
-  }
-  value = negative ? -result : result;
-  return true;
-}
-
-long double ModelReal(const std::string& text) {
-  std::size_t i = text.find_first_not_of(' ');
-  if (i == std::string::npos) return 0.0L;
-  const std::string rest = text.substr(i);
-  std::size_t j = 0;
-  if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
-  const std::size_t digits = j;
-  while (j < rest.size() && std::isdigit(static_cast<unsigned char>(rest[j]))) ++j;
-  if (j == digits) return 0.0L;
-  if (j < rest.size() && rest[j] == '.') {
-    ++j;
-    while (j < rest.size() && std::isdigit(static_cast<unsigned char>(rest[j]))) ++j;
-  }
-  if (j < rest.size() && (rest[j] == 'e' || rest[j] == 'E')) {
-    ++j;
-    if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
-    const std::size_t exponent = j;
-    while (j < rest.size() && std::isdigit(static_cast<unsigned char>(rest[j]))) ++j;
-    if (j == exponent) return 0.0L;
-  }
-  if (j != rest.size()) return 0.0L;
-  return std::strtold(rest.c_str(), nullptr);
-}
-
 std::string Word16File(const ParameterSet& set) {
   std::string bytes;
   auto put = [&bytes](long word) {
@@ -824,11 +777,10 @@ TEST(Sequences, CommandLineFormsReadAndWriteTheirParameterFiles) {
     if (!name_text.empty() && name_text[0] == '(') {
       if (dir.Exists(name_text.substr(1) + ".def")) model = stored;
     } else {
-      if (!argument(1).empty()) model.length = ModelReal(argument(1));
+      if (!argument(1).empty()) model.length = ReadModelReal(argument(1)).value_or(0);
       for (std::size_t k = 2; k <= 20; ++k) {
         if (argument(k).empty()) continue;
-        long value = 0;
-        if (!ModelInteger(argument(k), value)) value = 0;
+        const long value = ReadModelInteger(argument(k)).value_or(0);
         if (value < 0 || value > 65535) range_error = true;
         model.values[k - 2] = value;
       }

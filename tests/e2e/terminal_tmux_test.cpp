@@ -25,35 +25,15 @@
 
 #include "support/golden.h"
 #include "support/run_program.h"
+#include "support/shell.h"
 
 namespace sonoflet::testing {
 namespace {
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-  pclose(pipe);
-  return output;
-}
-
-bool TmuxAvailable() {
-  return std::system("tmux -V > /dev/null 2>&1") == 0;
+// The output of a tmux command; empty when tmux fails (the session not up yet, or gone),
+// which holds none of the texts the callers wait for.
+std::string Output(const std::string& command) {
+  return Capture(command).value_or("");
 }
 
 // A tmux server of its own (its own socket, no configuration) with one session that
@@ -84,7 +64,7 @@ class TmuxSession {
   }
   ~TmuxSession() { Tmux("kill-server"); }
 
-  std::string Screen() const { return CommandOutput(TmuxCommand("capture-pane -p -t main")); }
+  std::string Screen() const { return Output(TmuxCommand("capture-pane -p -t main")); }
 
   // Named keys as tmux knows them ("F8", "Enter", "Escape").
   void Keys(const std::string& keys) const { Tmux("send-keys -t main " + keys); }
@@ -102,7 +82,7 @@ class TmuxSession {
   }
   // A flag of the pane's terminal modes ("mouse_sgr_flag").
   std::string PaneFlag(const std::string& name) const {
-    return CommandOutput(TmuxCommand("display -p -t main '#{" + name + "}'"));
+    return Output(TmuxCommand("display -p -t main '#{" + name + "}'"));
   }
   void Resize(int columns, int rows) const {
     Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
@@ -145,7 +125,7 @@ class TmuxSession {
 
   // The process id of the program (the child of the pane's shell).
   pid_t ProgramId() const {
-    const std::string shell = CommandOutput(TmuxCommand("display -p -t main '#{pane_pid}'"));
+    const std::string shell = Output(TmuxCommand("display -p -t main '#{pane_pid}'"));
     const std::string pid = std::to_string(std::atoi(shell.c_str()));
     std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
     pid_t child = 0;
@@ -189,7 +169,7 @@ bool IsOrdinaryMode(const std::string& stty_output) {
 class TerminalFrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed (tools/install-deps)";
+    if (!HaveTool("tmux")) GTEST_SKIP() << "tmux is not installed (tools/install-deps)";
   }
   ScratchDirectory directory_;
 };

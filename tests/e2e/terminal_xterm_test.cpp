@@ -18,6 +18,7 @@
 
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/shell.h"
 #include "support/x_server.h"
 
 namespace sonoflet::testing {

@@ -27,6 +27,7 @@
 #include "base/codepage.h"
 #include "support/install.h"
 #include "support/run_program.h"
+#include "support/shell.h"
 #include "support/x_server.h"
 
 // After the test headers: Xlib defines macros such as None that they use as names.

@@ -17,29 +17,6 @@
 namespace sonoflet {
 namespace {
 
-// Notes what the screens show while the program waits.
-class RecordingClock : public Clock {
- public:
-  explicit RecordingClock(const testing::TestPlatform& test) : test_(test) {}
-  TimeOfDay Now() override { return {}; }
-  void DelayMs(int milliseconds) override {
-    delays_ms.push_back(milliseconds);
-    screens.push_back(test_.Rows());
-    graphics_open = graphics_open || test_.graphics.IsOpen();
-  }
-  long TotalMs() const {
-    long total = 0;
-    for (const int delay : delays_ms) total += delay;
-    return total;
-  }
-  std::vector<int> delays_ms;
-  std::vector<std::vector<std::string>> screens;
-  bool graphics_open = false;
-
- private:
-  const testing::TestPlatform& test_;
-};
-
 class MissingInput : public testing::InScratchDirectory {};
 
 TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
@@ -49,11 +26,10 @@ TEST_F(MissingInput, TheMessageStandsForFiveSecondsAndTheNamePromptReturns) {
                   "missing_input.en"}}) {
     SCOPED_TRACE(golden);
     testing::TestPlatform test;
-    RecordingClock clock(test);
-    Platform platform{test.text, test.graphics, test.keyboard, clock, test.sound};
+    const testing::FixedClock& clock = test.clock;
     auto state = std::make_unique<ProgramState>();
     test.keyboard.Type(keys);
-    EXPECT_EQ(RunProgram(*state, platform, {}), 9);
+    EXPECT_EQ(RunProgram(*state, test.platform, {}), 9);
     EXPECT_EQ(clock.TotalMs(), 5000);
     // The message on row 20 under the input line and its help.
     ASSERT_EQ(clock.screens.size(), 1u);
@@ -95,12 +71,11 @@ TEST_F(MissingInput, APartlyLoadedPatchIsToldAndTheEditorFollows) {
     SCOPED_TRACE(c.what);
     scratch_.WriteBytes("in.pat", LongPatch(c.samples, c.waves));
     testing::TestPlatform test;
-    RecordingClock clock(test);
-    Platform platform{test.text, test.graphics, test.keyboard, clock, test.sound};
+    const testing::FixedClock& clock = test.clock;
     auto state = std::make_unique<ProgramState>();
     test.keyboard.Type(std::string(c.english ? "F8 " : "") +
                        "F4 \"out\" Enter \"in\" Enter Esc \"*\" Enter Esc");
-    EXPECT_EQ(RunProgram(*state, platform, {}), 9);
+    EXPECT_EQ(RunProgram(*state, test.platform, {}), 9);
     EXPECT_TRUE(scratch_.Exists("out.pat")) << "the editor saved";
     EXPECT_EQ(clock.delays_ms, std::vector<int>(static_cast<std::size_t>(c.notes), 5000));
     EXPECT_FALSE(clock.graphics_open);
@@ -120,11 +95,10 @@ TEST_F(MissingInput, ASoundFileThatDoesNotImportIsRefusedWithItsReason) {
     wav << "RIFF, but not a sound";
   }
   testing::TestPlatform test;
-  RecordingClock clock(test);
-  Platform platform{test.text, test.graphics, test.keyboard, clock, test.sound};
+  const testing::FixedClock& clock = test.clock;
   auto state = std::make_unique<ProgramState>();
   test.keyboard.Type("F8 F4 \"out\" Enter \"noise.wav\" Enter \"*\" Enter Esc");
-  EXPECT_EQ(RunProgram(*state, platform, {}), 9);
+  EXPECT_EQ(RunProgram(*state, test.platform, {}), 9);
   EXPECT_EQ(clock.delays_ms, std::vector<int>{5000});
   ASSERT_EQ(clock.screens.size(), 1u);
   ASSERT_GE(clock.screens[0].size(), 20u);

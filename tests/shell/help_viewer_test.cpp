@@ -46,11 +46,7 @@ class RecordingKeyboard : public Keyboard {
   std::vector<Screen> screens;  // one per read
 
  private:
-  void Record() {
-    Screen screen;
-    for (int row = 1; row <= TextScreen::kRows; ++row) screen.push_back(test_.Row(row));
-    screens.push_back(std::move(screen));
-  }
+  void Record() { screens.push_back(test_.Rows()); }
 
   const testing::TestPlatform& test_;
   testing::ScriptedKeyboard script_;

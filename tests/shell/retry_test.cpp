@@ -60,23 +60,11 @@ class StagedKeyboard : public Keyboard {
   std::deque<Part> parts_;
 };
 
-// Notes the text screen at each delay: the messages that end a run stand then.
-class RecordingClock : public Clock {
- public:
-  explicit RecordingClock(const TestPlatform& test) : test_(test) {}
-  TimeOfDay Now() override { return {}; }
-  void DelayMs(int) override { screens.push_back(test_.Rows()); }
-  std::vector<std::vector<std::string>> screens;
-
- private:
-  const TestPlatform& test_;
-};
-
 class Retry : public testing::InScratchDirectory {
  protected:
   // Runs the program on the staged keys; the exit status.
   int Run() {
-    Platform platform{test_.text, test_.graphics, keyboard_, clock_, test_.sound};
+    Platform platform{test_.text, test_.graphics, keyboard_, test_.clock, test_.sound};
     const auto state = std::make_unique<ProgramState>();
     return RunProgram(*state, platform, {});
   }
@@ -91,7 +79,6 @@ class Retry : public testing::InScratchDirectory {
 
   TestPlatform test_;
   StagedKeyboard keyboard_;
-  RecordingClock clock_{test_};
 };
 
 TEST_F(Retry, ANameWhoseFileCannotBeMadeIsAskedForAgain) {
@@ -116,8 +103,8 @@ TEST_F(Retry, AGeneratedPatchThatCannotBePutInPlaceReturnsToTheMenu) {
   // The name was fine when it was typed; by the end of the dialogue it is a folder.
   keyboard_.Stage("Enter Enter Esc", [] { std::filesystem::create_directory("bell.pat"); });
   EXPECT_EQ(Run(), 9);
-  ASSERT_EQ(clock_.screens.size(), 1u);
-  EXPECT_EQ(clock_.screens[0][19], " Access denied");
+  ASSERT_EQ(test_.clock.screens.size(), 1u);
+  EXPECT_EQ(test_.clock.screens[0][19], " Access denied");
   EXPECT_FALSE(std::filesystem::exists("sonoflet.cfg"));
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }

@@ -68,34 +68,6 @@ std::vector<uint8_t> MakePatch(const PatchRecipe& recipe) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Number reading of typed text: leading blanks skipped, anything else not a number is 0.
-
-namespace {
-
-std::optional<int64_t> ReadIntegerText(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') base = 16, ++i;
-  if (i == text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const int c = std::tolower(static_cast<unsigned char>(text[i]));
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (digit < 0) return std::nullopt;
-    value = value * base + digit;
-    if (value > 1'000'000'000) value = 1'000'000'000;
-  }
-  return negative ? -value : value;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------
 // The F4 input line.
 
 namespace {
@@ -138,7 +110,7 @@ InputLine ParseInputLine(std::string line, const std::string& last_patch_name,
     if (more) {
       result.weight = ReadModelReal(take(rest, more)).value_or(0);
       if (more) {
-        const int64_t n = ReadIntegerText(take(rest, more)).value_or(0);
+        const int64_t n = ReadModelInteger(take(rest, more)).value_or(0);
         result.repeat = n >= 1 && n <= 65535 ? static_cast<unsigned>(n) : 1;
       }
     }
@@ -309,17 +281,6 @@ void CombineSecond(Loaded& w, const InputLine& line,
 // ---------------------------------------------------------------------------------------
 // Wave effects.
 
-namespace {
-
-Real SignedPower(Real base, Real exponent) {
-  if (exponent < -7) exponent = -7;
-  if (base == 0) return 0;
-  if (exponent == 0) return base > 0 ? 1 : -1;
-  return base > 0 ? std::exp(exponent * std::log(base)) : -std::exp(exponent * std::log(-base));
-}
-
-}  // namespace
-
 uint16_t ShapeSample(uint16_t x, Real v) {
   const Real e = std::fabs(v);
   const bool positive = v > 0;
@@ -345,7 +306,7 @@ uint16_t ShapeSample(uint16_t x, Real v) {
   if (e < 100) {
     const Real u = s / Real{33000};
     const Real power = positive ? e / 20 + 1 : 1 / (e / 20 + 1);
-    r = Round(SignedPower(u, power) * 32000);
+    r = Round(SignKeepingPower(u, power) * 32000);
   } else if (e < 200) {
     const Real q = s / Real{1000};
     if (positive) {

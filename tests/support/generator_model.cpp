@@ -26,13 +26,6 @@ Real Number(const std::string& text) {
   return ReadModelReal(text).value_or(0);
 }
 
-Real SignedPower(Real base, Real exponent) {
-  if (exponent < -7) exponent = -7;
-  if (base == 0) return 0;
-  if (exponent == 0) return base > 0 ? 1 : -1;
-  return base > 0 ? std::exp(exponent * std::log(base)) : -std::exp(exponent * std::log(-base));
-}
-
 }  // namespace
 
 // ---- the patch file -------------------------------------------------------------------
@@ -208,7 +201,7 @@ std::vector<Sample> GenerateBasicShapes(const BasicShapes& in, Real length) {
         sample.value = (kind == Kind::kQ1 || kind == Kind::kQ2) ? 32767 : -32767;
       } else {
         // A negative power lifts the ramp past full scale; it is held there.
-        const Real scaled = std::clamp(SignedPower(base, power) * 32767, Real{0}, Real{32767});
+        const Real scaled = std::clamp(SignKeepingPower(base, power) * 32767, Real{0}, Real{32767});
         const auto x = static_cast<int32_t>(RoundEven(scaled, &sample.at_half));
         sample.value = (kind == Kind::kQ2 || kind == Kind::kQ3) ? x : 65535 - x;
       }
@@ -334,7 +327,7 @@ std::vector<Sample> SynthesizeOvertones(const std::vector<Overtone>& table, Real
       Real x = kStep * static_cast<Real>(t);
       if (o->number != 0) x *= std::fabs(o->number);
       x += o->phase_offset;
-      sum += o->weight * (p == 1 ? std::sin(x) : SignedPower(std::sin(x), p));
+      sum += o->weight * (p == 1 ? std::sin(x) : SignKeepingPower(std::sin(x), p));
     }
     peak = std::max(peak, std::fabs(sum));
   }
@@ -366,7 +359,7 @@ std::vector<Sample> SynthesizeOvertones(const std::vector<Overtone>& table, Real
       if (gate && ((ax > 1.5708L && ax < 3.1416L) || (ax > 4.7124L && ax < 6.2832L))) x = 0;
       Real h;
       if (o->power1 < 0 && o->power2 < 0) {
-        h = std::sin(SignedPower(std::fabs(x), -o->power1));
+        h = std::sin(SignKeepingPower(std::fabs(x), -o->power1));
       } else if (x >= 0) {
         h = std::sin(x);
       } else {
@@ -376,7 +369,7 @@ std::vector<Sample> SynthesizeOvertones(const std::vector<Overtone>& table, Real
       Real y = h;
       if (v > 400) y = std::fabs(h);
       if (v < -400) y = -std::fabs(h);
-      if (p != 1) y = SignedPower(y, p);
+      if (p != 1) y = SignKeepingPower(y, p);
       sum += o->weight * y;
     }
     Sample sample;

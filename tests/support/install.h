@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/shell.h"
 
 namespace sonoflet::testing {
 
@@ -26,9 +27,8 @@ inline std::optional<std::filesystem::path> BuildTree() {
 inline std::optional<std::string> InstallFailure(const std::filesystem::path& build,
                                                  const std::filesystem::path& prefix) {
   const std::filesystem::path log = prefix.parent_path() / "install.log";
-  const auto quoted = [](const std::filesystem::path& path) { return "'" + path.string() + "'"; };
-  const std::string command = "cmake --install " + quoted(build) + " --prefix " + quoted(prefix) +
-                              " > " + quoted(log) + " 2>&1";
+  const std::string command = "cmake --install " + Quoted(build.string()) + " --prefix " +
+                              Quoted(prefix.string()) + " > " + Quoted(log.string()) + " 2>&1";
   if (std::system(command.c_str()) == 0) return std::nullopt;
   std::ifstream in(log, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

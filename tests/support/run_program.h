@@ -73,7 +73,6 @@ class RunningProgram {
   ~RunningProgram();  // kills a program that still runs
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
-  pid_t pid() const { return pid_; }
   void Signal(int signal_number) const;
   int Wait();
 

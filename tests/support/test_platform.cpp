@@ -1,6 +1,7 @@
 #include "support/test_platform.h"
 
 #include <array>
+#include <numeric>
 #include <variant>
 
 #include "base/codepage.h"
@@ -54,6 +55,17 @@ const BitmapFont& TestFont8x8() {
     return BitmapFont();
   }();
   return font;
+}
+
+void FixedClock::DelayMs(int milliseconds) {
+  delays_ms.push_back(milliseconds);
+  if (watched_ == nullptr) return;
+  screens.push_back(watched_->Rows());
+  graphics_open = graphics_open || watched_->graphics.IsOpen();
+}
+
+long FixedClock::TotalMs() const {
+  return std::accumulate(delays_ms.begin(), delays_ms.end(), 0L);
 }
 
 std::string TestPlatform::Row(int row) const {

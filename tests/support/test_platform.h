@@ -35,12 +35,25 @@ class ScriptedKeyboard : public Keyboard {
   std::deque<ScriptItem> items_;
 };
 
+struct TestPlatform;
+
+// A clock that stands still. The program waits only while a message stands, so each
+// delay notes what the watched platform's screens show then.
 class FixedClock : public Clock {
  public:
+  FixedClock() = default;
+  explicit FixedClock(const TestPlatform& watched) : watched_(&watched) {}
   TimeOfDay Now() override { return time; }
-  void DelayMs(int milliseconds) override { delayed_ms += milliseconds; }
+  void DelayMs(int milliseconds) override;
+  long TotalMs() const;
+
   TimeOfDay time{12, 34, 56, 78};
-  long delayed_ms = 0;
+  std::vector<int> delays_ms;
+  std::vector<std::vector<std::string>> screens;  // the text rows at each delay, if watching
+  bool graphics_open = false;  // whether the graphics screen was open at any delay
+
+ private:
+  const TestPlatform* watched_ = nullptr;
 };
 
 // Keeps the sounds started, in order. It plays nothing unless `plays` is set, so that
@@ -70,7 +83,7 @@ struct TestPlatform {
   TextScreen text;
   GraphicsScreen graphics;
   ScriptedKeyboard keyboard;
-  FixedClock clock;
+  FixedClock clock{*this};
   RecordingSoundOutput sound;
   Platform platform{text, graphics, keyboard, clock, sound};
 

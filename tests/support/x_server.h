@@ -1,22 +1,15 @@
 #pragma once
 // What the tests of the window and of a real terminal emulator need around them: a
-// virtual X server of their own and a few shell helpers.
+// virtual X server of their own, and the shell helpers they drive X tools with.
 
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
 
+#include "support/shell.h"
+
 namespace sonoflet::testing {
-
-// Whether a command of this name is on the PATH.
-bool HaveTool(const std::string& name);
-
-// The output of a shell command, or nothing when it failed.
-std::optional<std::string> Capture(const std::string& command);
-
-// The text as one word for the shell, in single quotes.
-std::string Quoted(const std::string& text);
 
 // An Xvfb server on a display number it picks itself; stopped when the instance goes.
 // display() is empty when it could not be started.
